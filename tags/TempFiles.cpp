@@ -24,7 +24,11 @@ constexpr int MaxNameAttempts = 1000;
 
 QString MakeTempFileName(const QString &Extension)
 {
-    const QString Folder = QDir::tempPath() + QLatin1Char('/');
+    const QString TempPath = QDir::tempPath();
+    // Qt answers an empty path when TMPDIR names no existing folder; never fall back to "/".
+    if (TempPath.isEmpty())
+        throw std::runtime_error("the temporary folder does not exist");
+    const QString Folder = TempPath + QLatin1Char('/');
     int LastError = 0;
     for (int Attempt = 0; Attempt < MaxNameAttempts; ++Attempt) {
         // QRandomGenerator::global() is thread-safe and seeded once for the process.
