@@ -10,7 +10,9 @@ namespace velmora {
 TFileTime TFileTime::Of(const QString &FileName)
 {
     TFileTime Time;
-    struct stat Status {};
+    struct stat Status
+    {
+    };
     if (::stat(QFile::encodeName(FileName).constData(), &Status) == 0) {
         Time.FValid = true;
         Time.FModificationTime = Status.st_mtim;

@@ -198,7 +198,8 @@ void ParseVideoAttributes(const QStringList &InfoText, TMKVVideoAttributes &Vide
         VideoAttributes.Codec = From(InfoText.at(Line), 18);
 }
 
-void ParseAudioAttributes(const QStringList &InfoText, TMKVAudioAttributes &AudioAttributes, const QLocale &Locale)
+void ParseAudioAttributes(const QStringList &InfoText, TMKVAudioAttributes &AudioAttributes,
+                          const QLocale &Locale)
 {
     const qsizetype Start = FindFirstTrack(InfoText, AudioTypeMarker);
     if (Start < 0)

@@ -12,8 +12,9 @@ const QByteArray Utf8ByteOrderMark("\xEF\xBB\xBF");
 
 [[noreturn]] void ThrowFileError(const char *Action, const QFile &File)
 {
-    throw std::runtime_error(std::string("cannot ") + Action + " " + QFile::encodeName(File.fileName()).toStdString() +
-                             ": " + File.errorString().toStdString());
+    throw std::runtime_error(std::string("cannot ") + Action + " " +
+                             QFile::encodeName(File.fileName()).toStdString() + ": " +
+                             File.errorString().toStdString());
 }
 
 } // namespace

@@ -31,8 +31,8 @@ bool NeedsQuoting(const QString &Word)
     for (const QChar C : Word) {
         const char16_t U = C.unicode();
         const bool Plain = (U >= 'a' && U <= 'z') || (U >= 'A' && U <= 'Z') || (U >= '0' && U <= '9') ||
-                           U == '_' || U == '@' || U == '%' || U == '+' || U == '=' || U == ':' ||
-                           U == ',' || U == '.' || U == '/' || U == '-' || U > 0x7F;
+                           U == '_' || U == '@' || U == '%' || U == '+' || U == '=' || U == ':' || U == ',' ||
+                           U == '.' || U == '/' || U == '-' || U > 0x7F;
         if (!Plain)
             return true;
     }

@@ -25,7 +25,9 @@ bool WriteBytes(const QString &FileName, const QByteArray &Bytes)
 
 timespec StatModificationTime(const QString &FileName)
 {
-    struct stat Status {};
+    struct stat Status
+    {
+    };
     ::stat(QFile::encodeName(FileName).constData(), &Status);
     return Status.st_mtim;
 }
@@ -66,8 +68,8 @@ private slots:
         TTempFile Guard = TTempFile::Create(Extension);
         const QString Name = Guard.FileName();
         const QRegularExpression Pattern(QRegularExpression::anchoredPattern(
-            QRegularExpression::escape(QDir::tempPath() + QStringLiteral("/TessalyInfo")) + QStringLiteral("(\\d+)") +
-            QRegularExpression::escape(Extension)));
+            QRegularExpression::escape(QDir::tempPath() + QStringLiteral("/TessalyInfo")) +
+            QStringLiteral("(\\d+)") + QRegularExpression::escape(Extension)));
         const QRegularExpressionMatch Match = Pattern.match(Name);
         QVERIFY2(Match.hasMatch(), qPrintable(Name));
         bool Ok = false;
@@ -76,8 +78,8 @@ private slots:
         const QFileInfo Info(Name);
         QVERIFY(Info.isFile());
         QCOMPARE(Info.size(), 0);
-        QCOMPARE(Info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                       QFileDevice::WriteOther),
+        QCOMPARE(Info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                       QFileDevice::ReadOther | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
     }
 
@@ -118,7 +120,8 @@ private slots:
         QVERIFY(WriteBytes(Folder.Path() + QStringLiteral("/plain"), "x"));
         qputenv("TMPDIR", QFile::encodeName(Folder.Path() + QLatin1Char('/') + TempName));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, MakeTempFileName(QStringLiteral(".txt")));
-        QCOMPARE(QDir(QStringLiteral("/")).entryList({QStringLiteral("TessalyInfo*")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(QStringLiteral("/")).entryList({QStringLiteral("TessalyInfo*")}, QDir::Files),
+                 QStringList());
     }
 
     void GuardRemovesOnEveryWayOut()
@@ -155,7 +158,9 @@ private slots:
         // A file beside the media, not made by MakeTempFileName, is guarded the same way.
         const QString Beside = Folder.Path() + QStringLiteral("/media.mkv.xml");
         QVERIFY(WriteBytes(Beside, "<Tags/>"));
-        { TTempFile Guard(Beside); }
+        {
+            TTempFile Guard(Beside);
+        }
         QVERIFY(!QFile::exists(Beside));
 
         QString Kept;

@@ -74,14 +74,15 @@ private slots:
         QTest::newRow("blanks") << QStringList{QStringLiteral("a file name.mkv"), QStringLiteral("  two  ")};
         QTest::newRow("quotes") << QStringList{QStringLiteral("say \"hi\""), QStringLiteral("it's"),
                                                QStringLiteral("\"")};
-        QTest::newRow("leading dashes") << QStringList{QStringLiteral("-r"), QStringLiteral("--ui-language"),
-                                                       QStringLiteral("-")};
-        QTest::newRow("shell syntax") << QStringList{QStringLiteral("`id`"), QStringLiteral("a;b|c&d>e"),
-                                                     QStringLiteral("*"), QStringLiteral("$HOME"),
-                                                     QStringLiteral("\\n")};
+        QTest::newRow("leading dashes")
+            << QStringList{QStringLiteral("-r"), QStringLiteral("--ui-language"), QStringLiteral("-")};
+        QTest::newRow("shell syntax")
+            << QStringList{QStringLiteral("`id`"), QStringLiteral("a;b|c&d>e"), QStringLiteral("*"),
+                           QStringLiteral("$HOME"), QStringLiteral("\\n")};
         QTest::newRow("line breaks") << QStringList{QStringLiteral("one\ntwo"), QStringLiteral("cr\rlf\r\n"),
                                                     QStringLiteral("tab\there")};
-        QTest::newRow("empty and unicode") << QStringList{QString(), QStringLiteral("\u00e9t\u00e9 \u6f22\u5b57")};
+        QTest::newRow("empty and unicode")
+            << QStringList{QString(), QStringLiteral("\u00e9t\u00e9 \u6f22\u5b57")};
         QTest::newRow("none") << QStringList{};
     }
 
@@ -123,13 +124,14 @@ private slots:
         QTest::newRow("warning") << Shell << QStringList{C, QStringLiteral("exit 1")} << 1;
         QTest::newRow("error") << Shell << QStringList{C, QStringLiteral("exit 2")} << 2;
         QTest::newRow("highest exit code") << Shell << QStringList{C, QStringLiteral("exit 255")} << 255;
-        QTest::newRow("segmentation fault") << Shell << QStringList{C, QStringLiteral("kill -SEGV $$")}
-                                            << mkvrcProcessCrashed;
-        QTest::newRow("killed") << Shell << QStringList{C, QStringLiteral("kill -KILL $$")} << mkvrcProcessCrashed;
-        QTest::newRow("missing path") << QStringLiteral("/nonexistent/velmora-no-such-tool") << QStringList{}
-                                      << mkvrcProcessNotStarted;
-        QTest::newRow("missing on PATH") << QStringLiteral("velmora-no-such-tool") << QStringList{}
-                                         << mkvrcProcessNotStarted;
+        QTest::newRow("segmentation fault")
+            << Shell << QStringList{C, QStringLiteral("kill -SEGV $$")} << mkvrcProcessCrashed;
+        QTest::newRow("killed") << Shell << QStringList{C, QStringLiteral("kill -KILL $$")}
+                                << mkvrcProcessCrashed;
+        QTest::newRow("missing path")
+            << QStringLiteral("/nonexistent/velmora-no-such-tool") << QStringList{} << mkvrcProcessNotStarted;
+        QTest::newRow("missing on PATH")
+            << QStringLiteral("velmora-no-such-tool") << QStringList{} << mkvrcProcessNotStarted;
         QTest::newRow("empty program") << QString() << QStringList{} << mkvrcProcessNotStarted;
         QTest::newRow("a folder") << QDir::tempPath() << QStringList{} << mkvrcProcessNotStarted;
     }
@@ -152,7 +154,8 @@ private slots:
         File.close();
         QVERIFY(File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(RunProcessAndWait(Script, {}), mkvrcProcessNotStarted);
-        QVERIFY(File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(
+            File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QCOMPARE(RunProcessAndWait(Script, {}), 0);
     }
 
@@ -165,9 +168,10 @@ private slots:
             TCapturedOutput Capture(Captured);
             // Far more than any pipe buffer on both channels: a runner that pipes without reading
             // would hang here.
-            Result = RunProcessAndWait(Shell, {QStringLiteral("-c"),
-                                               QStringLiteral("head -c 8000000 /dev/zero; "
-                                                              "head -c 8000000 /dev/zero >&2; echo visible; exit 3")});
+            Result = RunProcessAndWait(
+                Shell, {QStringLiteral("-c"),
+                        QStringLiteral("head -c 8000000 /dev/zero; "
+                                       "head -c 8000000 /dev/zero >&2; echo visible; exit 3")});
         }
         QCOMPARE(Result, 3);
         QCOMPARE(QFileInfo(Captured).size(), 0);
@@ -187,8 +191,9 @@ private slots:
         const QString Saved = QDir::currentPath();
         QVERIFY(QDir::setCurrent(Dir.path()));
         qputenv("VELMORA_RUNNER_PROBE", "probe value");
-        const int Result = RunScript(QStringLiteral("printf '%s|%s' \"$(pwd -P)\" \"$VELMORA_RUNNER_PROBE\" > \"$0\""),
-                                     QStringLiteral("out"));
+        const int Result =
+            RunScript(QStringLiteral("printf '%s|%s' \"$(pwd -P)\" \"$VELMORA_RUNNER_PROBE\" > \"$0\""),
+                      QStringLiteral("out"));
         QDir::setCurrent(Saved);
         qunsetenv("VELMORA_RUNNER_PROBE");
         QCOMPARE(Result, 0);
@@ -203,9 +208,9 @@ private slots:
         const int Fd = open(QFile::encodeName(Held).constData(), O_WRONLY | O_CREAT, 0600); // no O_CLOEXEC
         QVERIFY(Fd > 2);
         const QString Out = Dir.filePath(QStringLiteral("out"));
-        const int Result =
-            RunScript(QStringLiteral("if [ -e /proc/$$/fd/$1 ]; then echo inherited; else echo closed; fi > \"$0\""),
-                      Out, {QString::number(Fd)});
+        const int Result = RunScript(
+            QStringLiteral("if [ -e /proc/$$/fd/$1 ]; then echo inherited; else echo closed; fi > \"$0\""),
+            Out, {QString::number(Fd)});
         close(Fd);
         QCOMPARE(Result, 0);
         QCOMPARE(ReadAll(Out), QByteArray("closed\n"));
@@ -219,7 +224,8 @@ private slots:
         auto Work = [&Wrong](int Base) {
             for (int i = 0; i < RunsPerThread; ++i) {
                 const int Code = (Base + i) % 200;
-                if (RunProcessAndWait(Shell, {QStringLiteral("-c"), QStringLiteral("exit %1").arg(Code)}) != Code)
+                if (RunProcessAndWait(Shell, {QStringLiteral("-c"), QStringLiteral("exit %1").arg(Code)}) !=
+                    Code)
                     ++Wrong;
             }
         };
@@ -242,16 +248,18 @@ private slots:
                                      << QStringList{QStringLiteral("--ui-language"), QStringLiteral("en_US"),
                                                     QStringLiteral("-r"), QStringLiteral("/tmp/r.txt")}
                                      << QStringLiteral("/usr/bin/mkvinfo --ui-language en_US -r /tmp/r.txt");
-        QTest::newRow("blank and quote") << QStringLiteral("mkvinfo")
-                                         << QStringList{QStringLiteral("my file.mkv"), QStringLiteral("it's")}
-                                         << QStringLiteral("mkvinfo 'my file.mkv' 'it'\\''s'");
-        QTest::newRow("empty and substitution") << QStringLiteral("a b")
-                                                << QStringList{QString(), QStringLiteral("$(touch x)")}
-                                                << QStringLiteral("'a b' '' '$(touch x)'");
+        QTest::newRow("blank and quote")
+            << QStringLiteral("mkvinfo") << QStringList{QStringLiteral("my file.mkv"), QStringLiteral("it's")}
+            << QStringLiteral("mkvinfo 'my file.mkv' 'it'\\''s'");
+        QTest::newRow("empty and substitution")
+            << QStringLiteral("a b") << QStringList{QString(), QStringLiteral("$(touch x)")}
+            << QStringLiteral("'a b' '' '$(touch x)'");
         QTest::newRow("line break stays on one line")
-            << QStringLiteral("p") << QStringList{QStringLiteral("a\nb's")} << QStringLiteral("p $'a\\nb\\'s'");
-        QTest::newRow("non-ASCII is plain") << QStringLiteral("p") << QStringList{QStringLiteral("\u00e9t\u00e9")}
-                                            << QStringLiteral("p \u00e9t\u00e9");
+            << QStringLiteral("p") << QStringList{QStringLiteral("a\nb's")}
+            << QStringLiteral("p $'a\\nb\\'s'");
+        QTest::newRow("non-ASCII is plain")
+            << QStringLiteral("p") << QStringList{QStringLiteral("\u00e9t\u00e9")}
+            << QStringLiteral("p \u00e9t\u00e9");
     }
 
     void RenderCommandLine()
@@ -269,10 +277,13 @@ private slots:
             QSKIP("bash not installed");
         QTemporaryDir Dir;
         const QString Out = Dir.filePath(QStringLiteral("words"));
-        const QStringList Words{QStringLiteral("a b"), QStringLiteral("it's"), QString(), QStringLiteral("x\ny\tz"),
-                                QStringLiteral("$(touch y)"), QStringLiteral("\\")};
-        const QString Line = velmora::RenderCommandLine(QStringLiteral("printf"), QStringList{QStringLiteral("%s\\0")} + Words);
-        QCOMPARE(RunProcessAndWait(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), Line + QStringLiteral(" > \"$0\""), Out}),
+        const QStringList Words{
+            QStringLiteral("a b"),     QStringLiteral("it's"),       QString(),
+            QStringLiteral("x\ny\tz"), QStringLiteral("$(touch y)"), QStringLiteral("\\")};
+        const QString Line = velmora::RenderCommandLine(QStringLiteral("printf"),
+                                                        QStringList{QStringLiteral("%s\\0")} + Words);
+        QCOMPARE(RunProcessAndWait(QStringLiteral("/bin/bash"),
+                                   {QStringLiteral("-c"), Line + QStringLiteral(" > \"$0\""), Out}),
                  0);
         QByteArray Expected;
         for (const QString &Word : Words)
@@ -311,9 +322,17 @@ private slots:
 
     void RunnerCodesCollideWithNothing()
     {
-        const QList<int> Codes{mkvrcSuccess, mkvrcWarning, mkvrcError, mkvrcFileOpenError, mkvrcMKVInfoNotFound,
-                               mkvrcMKVPropEditNotFound, mkvrcMKVExtractNotFound, mkvrcMKVMergeNotFound,
-                               mkvrcProcessCrashed, mkvrcProcessNotStarted, mkvrcNotReached};
+        const QList<int> Codes{mkvrcSuccess,
+                               mkvrcWarning,
+                               mkvrcError,
+                               mkvrcFileOpenError,
+                               mkvrcMKVInfoNotFound,
+                               mkvrcMKVPropEditNotFound,
+                               mkvrcMKVExtractNotFound,
+                               mkvrcMKVMergeNotFound,
+                               mkvrcProcessCrashed,
+                               mkvrcProcessNotStarted,
+                               mkvrcNotReached};
         QCOMPARE(QSet<int>(Codes.begin(), Codes.end()).size(), Codes.size());
         QVERIFY(mkvrcProcessCrashed > 255 && mkvrcProcessNotStarted > 255);
     }
