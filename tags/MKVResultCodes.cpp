@@ -1,0 +1,23 @@
+#include "MKVResultCodes.h"
+
+namespace velmora {
+
+QString ResultCodeToText(int Code)
+{
+    switch (Code) {
+    case mkvrcSuccess: return QStringLiteral("Success.");
+    case mkvrcWarning: return QStringLiteral("Warning.");
+    case mkvrcError: return QStringLiteral("Unknown error occured.");
+    case mkvrcFileOpenError: return QStringLiteral("Error opening file.");
+    case mkvrcMKVInfoNotFound: return QStringLiteral("Error mkvinfo not found.");
+    case mkvrcMKVPropEditNotFound: return QStringLiteral("Error mkvpropedit not found.");
+    case mkvrcMKVExtractNotFound: return QStringLiteral("Error mkvextract not found.");
+    case mkvrcMKVMergeNotFound: return QStringLiteral("Error mkvmerge not found.");
+    case mkvrcProcessCrashed: return QStringLiteral("Error the program crashed.");
+    case mkvrcProcessNotStarted: return QStringLiteral("Error the program could not be started.");
+    case mkvrcNotReached: return QStringLiteral("Unknown error occured.");
+    default: return QStringLiteral("Unknown error code ") + QString::number(Code);
+    }
+}
+
+} // namespace velmora

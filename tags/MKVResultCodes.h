@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+// Result codes of loading, saving and removing tags. 0 to 2 of a save are the mkvpropedit exit code
+// itself; the runner's own two failure codes sit far above any exit status a Linux process can
+// report (0 to 255), so they never collide with a tool's answer.
+constexpr int mkvrcSuccess = 0;
+constexpr int mkvrcWarning = 1;
+constexpr int mkvrcError = 2;
+constexpr int mkvrcFileOpenError = 3;
+constexpr int mkvrcMKVInfoNotFound = 4;
+constexpr int mkvrcMKVPropEditNotFound = 5;
+constexpr int mkvrcMKVExtractNotFound = 6;
+constexpr int mkvrcMKVMergeNotFound = 7;
+constexpr int mkvrcProcessCrashed = 65533;    // the child ended by a signal (segmentation fault, kill)
+constexpr int mkvrcProcessNotStarted = 65534; // no such program, not executable, exec failed
+constexpr int mkvrcNotReached = 65535;        // start value of an operation that ends without a result
+
+QString ResultCodeToText(int Code);
+
+} // namespace velmora
