@@ -4,13 +4,13 @@
 
 namespace velmora {
 
-// The bare name of a file (Part 5.4): the part after the last "/", cut before its last "." when
+// The bare name of a file: the part after the last "/", cut before its last "." when
 // there is one. "/" is the only path delimiter: ":" and "\" are ordinary file-name characters
 // on Linux. A name that begins with its only "." (".hidden") gives an empty name.
 QString FileNameWithoutExtension(const QString &FileName);
 
 // Finds the season and episode numbers of a TV episode in a file name (without folder, with its
-// extension) by its "SxxEyy" mark, exactly by the steps of Part 5.4: the first "S" with an "E"
+// extension) by its "SxxEyy" mark, exactly by these steps: the first "S" with an "E"
 // at most four positions after it, one to three characters between them and a number in the
 // (up to) three characters after the "E" wins. Letters are compared ignoring ASCII case.
 // Answers true when both numbers were found; when false, Season and Episode hold the values of

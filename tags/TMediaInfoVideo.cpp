@@ -18,7 +18,7 @@
 // The library's own dynamic-loading header gives the entry points' signatures, the stream and
 // information kinds and the library's file name. Its loader itself is not used: it takes the
 // name only at compile time, fails the whole load when any one of some twenty entry points is
-// missing (Part 1.9 wants a missing one left unset), keeps its state in unguarded statics, and
+// missing (we want a missing one left unset), keeps its state in unguarded statics, and
 // its C++ wrapper quietly retries the load on every call. UNICODE selects the wide ("MediaInfo_")
 // signatures, which carry any file name and value without a locale-dependent narrow encoding.
 #define UNICODE
@@ -32,7 +32,7 @@ static_assert(std::string_view(MEDIAINFODLL_NAME) == std::string_view(MediaInfoL
 namespace {
 
 // One set of entry points per character type: the wide "MediaInfo_" set, which ReadMediaInfo
-// uses, and the narrow "MediaInfoA_" set, which Part 1.9 has the loader resolve as well.
+// uses, and the narrow "MediaInfoA_" set, which the loader resolves as well.
 template <typename TChar> struct TMediaInfoEntryPoints
 {
     void *(*New)() = nullptr;

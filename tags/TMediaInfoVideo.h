@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-// Media facts of one file read through the MediaInfo library (Part 1.9). Every text is
+// Media facts of one file read through the MediaInfo library. Every text is
 // MediaInfo's display text of the first stream of its kind (stream number 0); an empty text
 // means MediaInfo has no value. The stream list keeps one record per entry.
 struct TMediaInfoVideo

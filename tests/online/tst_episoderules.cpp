@@ -15,7 +15,7 @@ private slots:
         QTest::addColumn<QString>("FileName");
         QTest::addColumn<QString>("Expected");
 
-        // Part 5.4's cases, with Linux paths.
+        // The documented cases, with Linux paths.
         QTest::newRow("folder and extension") << "/home/ann/Video/Show.S01E02.mkv" << "Show.S01E02";
         QTest::newRow("no dot: the name after the last slash") << "/home/ann/Video/Show" << "Show";
         QTest::newRow("dot only in a folder") << "/home/ann/Video.dir/Show" << "Show";
@@ -53,7 +53,7 @@ private slots:
         QTest::addColumn<int>("Season");
         QTest::addColumn<int>("Episode");
 
-        // Part 5.4's cases.
+        // The documented cases.
         QTest::newRow("first S too far, dot after episode dropped") << "Show.S01E02.mkv" << true << 1 << 2;
         QTest::newRow("S right before E, S five before E") << "Sea.Stories.S10E05.mkv" << true << 10 << 5;
         QTest::newRow("three-digit episode") << "Show.S01E123.mkv" << true << 1 << 123;
@@ -120,7 +120,7 @@ private slots:
         }
     }
 
-    // When nothing is found the numbers are those of the last attempt (Part 5.4 step 3).
+    // When nothing is found the numbers are those of the last attempt (the third step).
     void ExtractSeasonEpisodeLeavesTheLastAttempt_data()
     {
         // clang-format off

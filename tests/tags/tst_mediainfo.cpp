@@ -16,7 +16,7 @@ using namespace velmora::test;
 
 namespace {
 
-// Part 1.9's table: the text fields of the record and where MediaInfo has them.
+// The record's the text fields of the record and where MediaInfo has them.
 struct TParameter
 {
     const char *Field;
@@ -371,7 +371,7 @@ private slots:
         QVERIFY(Read(FFiles.value(QStringLiteral("video with audio"))).Parsed);
     }
 
-    // Part 1.9: a missing entry point does not fail the load; reading then needs the ones it uses.
+    // A missing entry point does not fail the load; reading then needs the ones it uses.
     void LibraryWithoutTheEntryPointsLeavesTheRecordUntouched()
     {
         UnloadMediaInfoLibrary();
