@@ -269,6 +269,9 @@ bool TMKVTags::ParseTagsXML(const QStringList &TagsTextXML)
                 while (!Reader.Line(p).contains(MarkTagEnd)) {
                     if (Reader.Line(p).contains(MarkTargets)) {
                         Reader.ReadTargets(p, RootTag);
+                    } else if (Reader.Line(p).contains(MarkTargetsEmpty)) {
+                        // mkvextract writes the empty block of a tag without targets after its
+                        // SimpleTags; taken for a SimpleTag it would swallow the rest of the text.
                     } else {
                         ++p;
                         Reader.ParseSimpleTag(p, RootTag, 0);
