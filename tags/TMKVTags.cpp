@@ -27,6 +27,33 @@ const QLatin1String MarkTagLanguage("<TagLanguage>");
 const QLatin1String MarkTagLanguageIETF("<TagLanguageIETF>");
 const QLatin1String MarkDefaultLanguage("<DefaultLanguage>");
 const QLatin1String MarkBinary("<Binary>");
+const QLatin1String MarkBinaryWithAttributes("<Binary ");
+
+// mkvextract writes binary values as <Binary format="hex">, but a Binary element without a format,
+// which is what the writer produces, is read back by mkvpropedit as base64. Holding every binary
+// value as base64 keeps its bytes intact through a load and save.
+QString BinaryAsBase64(QStringView OpeningLine, const QString &Value)
+{
+    const qsizetype Open = OpeningLine.indexOf(MarkBinaryWithAttributes);
+    if (Open < 0)
+        return Value;
+    const qsizetype End = OpeningLine.indexOf(QLatin1Char('>'), Open);
+    const QStringView Attributes = OpeningLine.mid(Open, End < 0 ? -1 : End - Open);
+    QByteArray Bytes;
+    if (Attributes.contains(QLatin1String("\"hex\"")) || Attributes.contains(QLatin1String("'hex'"))) {
+        QByteArray Hex;
+        for (const QChar C : Value) {
+            if (C.isLetterOrNumber() && C.unicode() < 128)
+                Hex += char(C.unicode());
+        }
+        Bytes = QByteArray::fromHex(Hex);
+    } else if (Attributes.contains(QLatin1String("\"ascii\"")) || Attributes.contains(QLatin1String("'ascii'"))) {
+        Bytes = Value.toUtf8();
+    } else {
+        return Value;
+    }
+    return QString::fromLatin1(Bytes.toBase64());
+}
 
 class TTagsReader
 {
@@ -81,8 +108,8 @@ public:
                 Tag.TagLanguageIETF = ReadElementValue(FLines, p);
             } else if (L.contains(MarkDefaultLanguage)) {
                 Tag.DefaultLanguage = ReadElementValue(FLines, p);
-            } else if (L.contains(MarkBinary)) {
-                Tag.Binary = ReadElementValue(FLines, p);
+            } else if (L.contains(MarkBinary) || L.contains(MarkBinaryWithAttributes)) {
+                Tag.Binary = BinaryAsBase64(L, ReadElementValue(FLines, p));
             } else if (L.contains(MarkSimple)) {
                 while (Line(p).contains(MarkSimple)) {
                     ++p;
