@@ -1,4 +1,5 @@
 #include "TextFileLines.h"
+#include "TextLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,11 +70,11 @@ private slots:
                                  velmora::ReadTextFileLines(Dir.filePath(QStringLiteral("none"))));
     }
 
-    void LinesToText()
+    void JoinTextLines()
     {
-        QCOMPARE(velmora::LinesToText({}), QString());
-        QCOMPARE(velmora::LinesToText({QString()}), QStringLiteral("\r\n"));
-        QCOMPARE(velmora::LinesToText({QStringLiteral("a"), QStringLiteral("\u00e9")}),
+        QCOMPARE(velmora::JoinTextLines({}), QString());
+        QCOMPARE(velmora::JoinTextLines({QString()}), QStringLiteral("\r\n"));
+        QCOMPARE(velmora::JoinTextLines({QStringLiteral("a"), QStringLiteral("\u00e9")}),
                  QStringLiteral("a\r\n\u00e9\r\n"));
     }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+// A tool run as program and argument vector, started without a shell. Rendered() is for logs.
+struct TToolCommand
+{
+    QString Program;
+    QStringList Arguments;
+
+    QString Rendered() const;
+};
+
+// (attachment name, picture file)
+using TNamedAttachment = QPair<QString, QString>;
+
+TToolCommand MKVInfoReportCommand(const QString &Report, const QString &Media);
+TToolCommand MKVExtractTagsCommand(const QString &Media, const QString &Xml);
+TToolCommand MKVExtractChaptersCommand(const QString &Media, const QString &Xml);
+TToolCommand MKVExtractAttachmentCommand(const QString &Media, int Number, const QString &Output);
+// Applies the tags XML file named Media + ".xml".
+TToolCommand MKVPropEditWriteTagsCommand(const QString &Media, const QString &Report);
+TToolCommand MKVPropEditRemoveAllTagsCommand(const QString &Media);
+TToolCommand MKVPropEditDeleteAttachmentsCommand(const QString &Media, const QList<int> &Numbers,
+                                                 const QString &Report);
+TToolCommand MKVPropEditAddAttachmentsCommand(const QString &Media, const QList<TNamedAttachment> &Attachments,
+                                              const QString &Report);
+TToolCommand MKVMergeIdentifyCommand(const QString &Media, const QString &Report);
+
+// A file name as a tool argument: one that begins with '-' or '@' would be taken for an option or
+// an option file, so it gets a "./" in front (the same file).
+QString ToolFileArgument(const QString &FileName);
+
+} // namespace velmora
