@@ -110,8 +110,8 @@ QString SafeTempExtension(const QString &Extension)
     QString Safe;
     for (const QChar C : Extension) {
         const char16_t U = C.unicode();
-        if ((U >= 'a' && U <= 'z') || (U >= 'A' && U <= 'Z') || (U >= '0' && U <= '9') || U == '.' || U == '_' ||
-            U == '-')
+        if ((U >= 'a' && U <= 'z') || (U >= 'A' && U <= 'Z') || (U >= '0' && U <= '9') || U == '.' ||
+            U == '_' || U == '-')
             Safe += C;
         if (Safe.size() >= 32)
             break;
@@ -351,7 +351,9 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
     if (!Additions.isEmpty()) {
         Result = RunWithReport(
             ReportExtension,
-            [&](const QString &Report) { return MKVPropEditAddAttachmentsCommand(AFileName, Additions, Report); },
+            [&](const QString &Report) {
+                return MKVPropEditAddAttachmentsCommand(AFileName, Additions, Report);
+            },
             SaveReport);
         if (!RunSucceeded(Result) || Removals.isEmpty()) {
             SaveReportString = JoinTextLines(SaveReport);
@@ -371,8 +373,9 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
         }
         const bool Unchanged =
             After.Loaded && Added.size() == Additions.size() &&
-            std::all_of(Removals.cbegin(), Removals.cend(),
-                        [&](int Number) { return Now.value(Number) == Before.value(Number) && Before.contains(Number); });
+            std::all_of(Removals.cbegin(), Removals.cend(), [&](int Number) {
+                return Now.value(Number) == Before.value(Number) && Before.contains(Number);
+            });
         if (!Unchanged) {
             SaveReportString = JoinTextLines(SaveReport);
             return mkvrcError;
@@ -380,13 +383,17 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
 
         const int Code = RunWithReport(
             ReportExtension,
-            [&](const QString &Report) { return MKVPropEditDeleteAttachmentsCommand(AFileName, Removals, Report); },
+            [&](const QString &Report) {
+                return MKVPropEditDeleteAttachmentsCommand(AFileName, Removals, Report);
+            },
             SaveReport);
         if (!RunSucceeded(Code)) {
             // Take the new covers out again so the file is left as it was, not with two of a kind.
             RunWithReport(
                 ReportExtension,
-                [&](const QString &Report) { return MKVPropEditDeleteAttachmentsCommand(AFileName, Added, Report); },
+                [&](const QString &Report) {
+                    return MKVPropEditDeleteAttachmentsCommand(AFileName, Added, Report);
+                },
                 SaveReport);
             Result = Code;
         } else {
@@ -395,7 +402,9 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
     } else {
         Result = RunWithReport(
             ReportExtension,
-            [&](const QString &Report) { return MKVPropEditDeleteAttachmentsCommand(AFileName, Removals, Report); },
+            [&](const QString &Report) {
+                return MKVPropEditDeleteAttachmentsCommand(AFileName, Removals, Report);
+            },
             SaveReport);
     }
     SaveReportString = JoinTextLines(SaveReport);

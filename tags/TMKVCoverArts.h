@@ -8,7 +8,12 @@
 
 namespace velmora {
 
-enum TMKVCoverArtType { mkvcatPortraitSquare600, mkvcatPortraitSquare120, mkvcatLandscape600, mkvcatLandscape120 };
+enum TMKVCoverArtType {
+    mkvcatPortraitSquare600,
+    mkvcatPortraitSquare120,
+    mkvcatLandscape600,
+    mkvcatLandscape120
+};
 
 // A set of cover kinds as a bit mask: 1 << the kind.
 using TMKVCoverArtTypes = int;
@@ -25,7 +30,7 @@ constexpr TMKVCoverArtTypes CoverArtTypeBit(TMKVCoverArtType Kind)
 
 // Every kind, in the order in which covers are extracted, removed and added.
 constexpr std::array<TMKVCoverArtType, 4> AllCoverArtTypes{mkvcatPortraitSquare600, mkvcatPortraitSquare120,
-                                                          mkvcatLandscape600, mkvcatLandscape120};
+                                                           mkvcatLandscape600, mkvcatLandscape120};
 
 // Passed to SaveToFile for a kind whose cover is to be removed.
 extern const QString CoverArtDeleteMarker;

@@ -31,7 +31,8 @@ QString Describe(const TMKVCoverArts &Covers)
     QStringList Parts;
     for (const TMKVCoverArtType Kind : AllCoverArtTypes) {
         if (!Covers.ID(Kind).isEmpty() || !Covers.File(Kind).isEmpty())
-            Parts << CoverArtBaseName(Kind) + QLatin1Char('=') + Covers.ID(Kind) + QLatin1Char('|') + Covers.File(Kind);
+            Parts << CoverArtBaseName(Kind) + QLatin1Char('=') + Covers.ID(Kind) + QLatin1Char('|') +
+                         Covers.File(Kind);
     }
     return Parts.join(QLatin1Char(';'));
 }
@@ -44,7 +45,8 @@ QMap<QString, QString> Snapshot(const QString &Folder)
     while (It.hasNext()) {
         const QString Name = It.next();
         const TFileTime Time = TFileTime::Of(Name);
-        Files.insert(Name, QString::fromLatin1(QCryptographicHash::hash(ReadFile(Name), QCryptographicHash::Md5).toHex()) +
+        Files.insert(Name, QString::fromLatin1(
+                               QCryptographicHash::hash(ReadFile(Name), QCryptographicHash::Md5).toHex()) +
                                QStringLiteral("@%1.%2")
                                    .arg(Time.ModificationTime().tv_sec)
                                    .arg(Time.ModificationTime().tv_nsec));
@@ -78,7 +80,8 @@ private:
             const QString Name = Attachment.section(QLatin1Char('='), 0, -2);
             const QString Token = Attachment.section(QLatin1Char('='), -1);
             Spec.Attachments << FixtureAttachment{FSources.value(Token), Name,
-                                                  Token == QLatin1String("F") ? QStringLiteral("font/ttf") : QString()};
+                                                  Token == QLatin1String("F") ? QStringLiteral("font/ttf")
+                                                                              : QString()};
         }
         const QString Media = FBuilder->Make(Spec);
         if (Media.isEmpty())
@@ -90,8 +93,10 @@ private:
     // and extracted with mkvextract; a token is "?" when the bytes match none of the sources.
     QStringList AttachmentsOf(const QString &Media)
     {
-        const ToolRun Identify = FixtureBuilder::Run(QStringLiteral("mkvmerge"), {QStringLiteral("-J"), Media});
-        const QJsonArray Attachments = QJsonDocument::fromJson(Identify.Output).object().value("attachments").toArray();
+        const ToolRun Identify =
+            FixtureBuilder::Run(QStringLiteral("mkvmerge"), {QStringLiteral("-J"), Media});
+        const QJsonArray Attachments =
+            QJsonDocument::fromJson(Identify.Output).object().value("attachments").toArray();
         QStringList Result;
         for (const QJsonValue &Value : Attachments) {
             const QJsonObject Attachment = Value.toObject();
@@ -126,7 +131,8 @@ private:
 
     QString WriteScript(const QString &Name, const QString &Body)
     {
-        const QString Path = FBuilder->WriteText(Name, QStringLiteral("#!/bin/sh\n") + Body + QLatin1Char('\n'));
+        const QString Path =
+            FBuilder->WriteText(Name, QStringLiteral("#!/bin/sh\n") + Body + QLatin1Char('\n'));
         QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return Path;
     }
@@ -152,13 +158,17 @@ private slots:
         SetDefaultTools();
         FPictures = FBuilder->Path(QStringLiteral("pictures"));
         QDir().mkpath(FPictures);
-        FSources.insert(QStringLiteral("J"), FBuilder->MakePicture(QStringLiteral("pictures/front.jpg"), 64, 96));
-        FSources.insert(QStringLiteral("P"), FBuilder->MakePicture(QStringLiteral("pictures/small.png"), 24, 24));
+        FSources.insert(QStringLiteral("J"),
+                        FBuilder->MakePicture(QStringLiteral("pictures/front.jpg"), 64, 96));
+        FSources.insert(QStringLiteral("P"),
+                        FBuilder->MakePicture(QStringLiteral("pictures/small.png"), 24, 24));
         const QString Poster = FBuilder->MakePicture(QStringLiteral("pictures/poster.png"), 96, 54);
         QVERIFY(QFile::rename(Poster, FPictures + QStringLiteral("/Poster.PNG")));
         FSources.insert(QStringLiteral("U"), FPictures + QStringLiteral("/Poster.PNG"));
-        FSources.insert(QStringLiteral("T"), FBuilder->WriteText(QStringLiteral("pictures/notes.txt"), "some notes\n"));
-        FSources.insert(QStringLiteral("F"), FBuilder->WriteText(QStringLiteral("pictures/font.ttf"), "not quite a font"));
+        FSources.insert(QStringLiteral("T"),
+                        FBuilder->WriteText(QStringLiteral("pictures/notes.txt"), "some notes\n"));
+        FSources.insert(QStringLiteral("F"),
+                        FBuilder->WriteText(QStringLiteral("pictures/font.ttf"), "not quite a font"));
         for (const QString &Source : std::as_const(FSources))
             QVERIFY2(ReadFile(Source).size() > 0, qPrintable(Source));
     }
@@ -190,8 +200,10 @@ private slots:
             << QStringList{"Attachment ID 3: type 'image/png', size 260 bytes, file name 'small_cover.png'"}
             << "small_cover=3|.png";
         QTest::newRow("all four kinds")
-            << QStringList{Head, "Track ID 0: audio (AAC)",
-                           "Attachment ID 1: type 'image/png', size 9 bytes, file name 'small_cover_land.png'",
+            << QStringList{Head,
+                           "Track ID 0: audio (AAC)",
+                           "Attachment ID 1: type 'image/png', size 9 bytes, file name "
+                           "'small_cover_land.png'",
                            "Attachment ID 2: type 'image/jpeg', size 9 bytes, file name 'cover_land.jpg'",
                            "Attachment ID 3: type 'image/jpeg', size 9 bytes, file name 'small_cover.jpg'",
                            "Attachment ID 4: type 'image/jpeg', size 9 bytes, file name 'cover.jpg'"}
@@ -211,13 +223,15 @@ private slots:
                            "Attachment ID 2: type 'image/jpeg', size 9 bytes, file name 'cover.jpg'"}
             << "cover=1|.png";
         QTest::newRow("dots in type and description")
-            << QStringList{"Attachment ID 1: type 'image/x.vendor.jpeg', size 9 bytes, description 'v1.2, file "
+            << QStringList{"Attachment ID 1: type 'image/x.vendor.jpeg', size 9 bytes, description 'v1.2, "
+                           "file "
                            "name 'cover.png'', file name 'cover_land.jpg'"}
             << "cover_land=1|.jpg";
         QTest::newRow("quotes in names")
             << QStringList{"Attachment ID 1: type 'image/png', size 9 bytes, file name 'it's cover.png'",
                            "Attachment ID 2: type 'image/png', size 9 bytes, file name 'x'cover.png'",
-                           "Attachment ID 3: type 'image/jpeg', size 9 bytes, file name 'small_cover.o'k.jpg'"}
+                           "Attachment ID 3: type 'image/jpeg', size 9 bytes, file name "
+                           "'small_cover.o'k.jpg'"}
             << "small_cover=3|.o'k.jpg";
         QTest::newRow("names that are not covers")
             << QStringList{"File 'a 'cover.jpg' b.mkv': container: Matroska",
@@ -241,7 +255,8 @@ private slots:
 
     void loadExtractAndDestroy()
     {
-        const QString Media = MakeMedia({"notes.txt=T", "cover.jpeg=J", "small_cover_land.png=P", "font.ttf=F"});
+        const QString Media =
+            MakeMedia({"notes.txt=T", "cover.jpeg=J", "small_cover_land.png=P", "font.ttf=F"});
         QVERIFY(!Media.isEmpty());
         QStringList Copies;
         {
@@ -260,8 +275,8 @@ private slots:
             for (const TMKVCoverArtType Kind : {mkvcatPortraitSquare600, mkvcatLandscape120}) {
                 QVERIFY(Covers.File(Kind).startsWith(FTempFolder + QStringLiteral("/TessalyInfo")));
                 QCOMPARE(Covers.File(Kind), Covers.ExtractedFile(Kind));
-                QCOMPARE(Covers.Extension(Kind), Kind == mkvcatPortraitSquare600 ? QStringLiteral(".jpeg")
-                                                                                : QStringLiteral(".png"));
+                QCOMPARE(Covers.Extension(Kind),
+                         Kind == mkvcatPortraitSquare600 ? QStringLiteral(".jpeg") : QStringLiteral(".png"));
                 QVERIFY(Covers.File(Kind).endsWith(Covers.Extension(Kind)));
                 Copies << Covers.File(Kind);
             }
@@ -287,18 +302,22 @@ private slots:
         QTest::addColumn<QString>("Expected");
 
         // Both write a plausible output before failing: only the exit code may decide.
-        QTest::newRow("identify exits 2")
-            << "mkvmerge"
-            << "for r; do :; done; echo \"Attachment ID 1: type 'image/jpeg', size 9 bytes, file name 'cover.jpg'\" > \"$r\"; exit 2"
-            << mkvrcError << false << "";
-        QTest::newRow("identify crashes") << "mkvmerge" << "kill -SEGV $$" << mkvrcProcessCrashed << false << "";
-        QTest::newRow("identify cannot start") << "mkvmerge" << "" << mkvrcProcessNotStarted << false << "";
-        QTest::newRow("mkvmerge missing") << "mkvmerge" << "-" << mkvrcMKVMergeNotFound << false << "";
+        QTest::newRow("identify exits 2") << "mkvmerge"
+                                          << "for r; do :; done; echo \"Attachment ID 1: type 'image/jpeg', "
+                                             "size 9 bytes, file name 'cover.jpg'\" > \"$r\"; exit 2"
+                                          << mkvrcError << false << "";
+        QTest::newRow("identify crashes") << "mkvmerge"
+                                          << "kill -SEGV $$" << mkvrcProcessCrashed << false << "";
+        QTest::newRow("identify cannot start") << "mkvmerge"
+                                               << "" << mkvrcProcessNotStarted << false << "";
+        QTest::newRow("mkvmerge missing") << "mkvmerge"
+                                          << "-" << mkvrcMKVMergeNotFound << false << "";
         // The copy fails, so the field keeps the extension only.
-        QTest::newRow("extraction exits 2") << "mkvextract" << "for a; do :; done; echo partial > \"${a#*:}\"; exit 2"
+        QTest::newRow("extraction exits 2") << "mkvextract"
+                                            << "for a; do :; done; echo partial > \"${a#*:}\"; exit 2"
                                             << mkvrcSuccess << true << "cover=1|.jpg";
-        QTest::newRow("extraction crashes") << "mkvextract" << "kill -SEGV $$" << mkvrcSuccess << true
-                                            << "cover=1|.jpg";
+        QTest::newRow("extraction crashes") << "mkvextract"
+                                            << "kill -SEGV $$" << mkvrcSuccess << true << "cover=1|.jpg";
     }
 
     void loadFailures()
@@ -335,9 +354,11 @@ private slots:
             << QStringList{"", "", "", ""} << mkvrcSuccess
             << QStringList{"cover.jpg=J", "font.ttf=F", "notes.txt=T", "small_cover.png=P"};
         QTest::newRow("long and odd names kept exactly")
-            << QStringList{"cover.jpeg=J", "cover_land.webp=U", "small_cover.it's.png=P", "small_cover_land.PNG=P"}
+            << QStringList{"cover.jpeg=J", "cover_land.webp=U", "small_cover.it's.png=P",
+                           "small_cover_land.PNG=P"}
             << QStringList{"", "", "", ""} << mkvrcSuccess
-            << QStringList{"cover.jpeg=J", "cover_land.webp=U", "small_cover.it's.png=P", "small_cover_land.PNG=P"};
+            << QStringList{"cover.jpeg=J", "cover_land.webp=U", "small_cover.it's.png=P",
+                           "small_cover_land.PNG=P"};
         QTest::newRow("delete one, add another")
             << QStringList{"cover.jpg=J", "small_cover.png=P", "font.ttf=F"}
             << QStringList{"DEL", "", "P", ""} << mkvrcSuccess
@@ -345,14 +366,16 @@ private slots:
         QTest::newRow("replace, named after the kind in lower case")
             << QStringList{"cover_land.jpg=J", "notes.txt=T"} << QStringList{"", "", "U", ""} << mkvrcSuccess
             << QStringList{"cover_land.png=U", "notes.txt=T"};
-        QTest::newRow("all four new") << QStringList{"font.ttf=F"} << QStringList{"J", "P", "U", "P"} << mkvrcSuccess
-                                      << QStringList{"cover.jpg=J", "cover_land.png=U", "font.ttf=F",
-                                                     "small_cover.png=P", "small_cover_land.png=P"};
+        QTest::newRow("all four new")
+            << QStringList{"font.ttf=F"} << QStringList{"J", "P", "U", "P"} << mkvrcSuccess
+            << QStringList{"cover.jpg=J", "cover_land.png=U", "font.ttf=F", "small_cover.png=P",
+                           "small_cover_land.png=P"};
         QTest::newRow("delete all") << QStringList{"cover.jpg=J", "small_cover_land.png=P", "notes.txt=T"}
                                     << QStringList{"DEL", "DEL", "DEL", "DEL"} << mkvrcSuccess
                                     << QStringList{"notes.txt=T"};
-        QTest::newRow("nothing to do") << QStringList{"notes.txt=T", "font.ttf=F"} << QStringList{"", "", "", ""}
-                                       << mkvrcNotReached << QStringList{"font.ttf=F", "notes.txt=T"};
+        QTest::newRow("nothing to do")
+            << QStringList{"notes.txt=T", "font.ttf=F"} << QStringList{"", "", "", ""} << mkvrcNotReached
+            << QStringList{"font.ttf=F", "notes.txt=T"};
         QTest::newRow("delete what is not there")
             << QStringList{"cover.jpg=J"} << QStringList{"", "DEL", "", "DEL"} << mkvrcSuccess
             << QStringList{"cover.jpg=J"};
@@ -375,8 +398,8 @@ private slots:
 
         TMKVCoverArts Covers;
         Covers.PreserveFileDateTime = false;
-        QCOMPARE(Covers.SaveToFile(Media, Argument(Arguments[0]), Argument(Arguments[1]), Argument(Arguments[2]),
-                                   Argument(Arguments[3])),
+        QCOMPARE(Covers.SaveToFile(Media, Argument(Arguments[0]), Argument(Arguments[1]),
+                                   Argument(Arguments[2]), Argument(Arguments[3])),
                  Code);
         FSources.remove(QStringLiteral("missing"));
         QTEST(AttachmentsOf(Media), "After");
@@ -406,13 +429,15 @@ private slots:
         QVERIFY(!Media.isEmpty());
         QFile File(Media);
         QVERIFY(File.open(QIODevice::ReadWrite));
-        QVERIFY(File.setFileTime(QDateTime::currentDateTime().addDays(-400), QFileDevice::FileModificationTime));
+        QVERIFY(
+            File.setFileTime(QDateTime::currentDateTime().addDays(-400), QFileDevice::FileModificationTime));
         File.close();
         const TFileTime Before = TFileTime::Of(Media);
 
         TMKVCoverArts Covers;
         Covers.PreserveFileDateTime = Preserve;
-        QCOMPARE(Covers.SaveToFile(Media, CoverArtDeleteMarker, QString(), FSources["P"], QString()), mkvrcSuccess);
+        QCOMPARE(Covers.SaveToFile(Media, CoverArtDeleteMarker, QString(), FSources["P"], QString()),
+                 mkvrcSuccess);
         QCOMPARE(AttachmentsOf(Media), QStringList{"cover_land.png=P"});
         QCOMPARE(TFileTime::Of(Media) == Before, Preserve);
     }
@@ -427,43 +452,58 @@ private slots:
 
         const QStringList Original{"cover.jpg=J", "notes.txt=T", "small_cover.png=P"};
         const QString Real = FixtureBuilder::Tool(QStringLiteral("mkvpropedit"));
-        const QString FailDeletion = QStringLiteral(
-            "for a in \"$@\"; do if [ \"$a\" = --delete-attachment ] && [ -e \"$0.flag\" ]; then rm -f \"$0.flag\"; "
-            "exit 2; fi; done\nexec '%1' \"$@\"").arg(Real);
-        const QString FailEveryDeletion = QStringLiteral(
-            "for a in \"$@\"; do if [ \"$a\" = --delete-attachment ]; then exit 2; fi; done\nexec '%1' \"$@\"").arg(Real);
+        const QString FailDeletion = QStringLiteral("for a in \"$@\"; do if [ \"$a\" = --delete-attachment ] "
+                                                    "&& [ -e \"$0.flag\" ]; then rm -f \"$0.flag\"; "
+                                                    "exit 2; fi; done\nexec '%1' \"$@\"")
+                                         .arg(Real);
+        const QString FailEveryDeletion =
+            QStringLiteral("for a in \"$@\"; do if [ \"$a\" = --delete-attachment ]; then exit 2; fi; "
+                           "done\nexec '%1' \"$@\"")
+                .arg(Real);
 
-        QTest::newRow("mkvpropedit exits 2") << "mkvpropedit" << "exit 2" << QStringList{"DEL", "", "U", ""}
-                                             << mkvrcError << Original;
-        QTest::newRow("mkvpropedit crashes") << "mkvpropedit" << "kill -SEGV $$" << QStringList{"", "", "", ""}
-                                             << mkvrcProcessCrashed << Original;
-        QTest::newRow("mkvpropedit cannot start") << "mkvpropedit" << "" << QStringList{"", "DEL", "", ""}
-                                                  << mkvrcProcessNotStarted << Original;
-        QTest::newRow("mkvpropedit missing") << "mkvpropedit" << "-" << QStringList{"", "", "", ""}
-                                             << mkvrcMKVPropEditNotFound << Original;
+        QTest::newRow("mkvpropedit exits 2")
+            << "mkvpropedit"
+            << "exit 2" << QStringList{"DEL", "", "U", ""} << mkvrcError << Original;
+        QTest::newRow("mkvpropedit crashes")
+            << "mkvpropedit"
+            << "kill -SEGV $$" << QStringList{"", "", "", ""} << mkvrcProcessCrashed << Original;
+        QTest::newRow("mkvpropedit cannot start")
+            << "mkvpropedit"
+            << "" << QStringList{"", "DEL", "", ""} << mkvrcProcessNotStarted << Original;
+        QTest::newRow("mkvpropedit missing")
+            << "mkvpropedit"
+            << "-" << QStringList{"", "", "", ""} << mkvrcMKVPropEditNotFound << Original;
         // The new covers are in when the removal fails; they are taken out again.
-        QTest::newRow("removal fails after adding") << "mkvpropedit" << FailDeletion << QStringList{"", "", "U", ""}
-                                                    << mkvrcError << Original;
+        QTest::newRow("removal fails after adding")
+            << "mkvpropedit" << FailDeletion << QStringList{"", "", "U", ""} << mkvrcError << Original;
         // Even when taking them out fails too, no cover the file had is lost.
         QTest::newRow("removal and its undo fail")
             << "mkvpropedit" << FailEveryDeletion << QStringList{"", "DEL", "U", ""} << mkvrcError
-            << QStringList{"cover.jpg=J", "cover.jpg=J", "cover_land.png=U", "notes.txt=T", "small_cover.png=P"};
-        QTest::newRow("only removal, and it fails") << "mkvpropedit" << FailEveryDeletion
-                                                    << QStringList{"DEL", "DEL", "", ""} << mkvrcError << Original;
-        QTest::newRow("identification fails") << "mkvmerge" << "exit 2" << QStringList{"", "", "U", ""} << mkvrcError
-                                              << Original;
-        QTest::newRow("identification crashes") << "mkvmerge" << "kill -SEGV $$" << QStringList{"DEL", "", "", ""}
-                                                << mkvrcProcessCrashed << Original;
+            << QStringList{"cover.jpg=J", "cover.jpg=J", "cover_land.png=U", "notes.txt=T",
+                           "small_cover.png=P"};
+        QTest::newRow("only removal, and it fails")
+            << "mkvpropedit" << FailEveryDeletion << QStringList{"DEL", "DEL", "", ""} << mkvrcError
+            << Original;
+        QTest::newRow("identification fails")
+            << "mkvmerge"
+            << "exit 2" << QStringList{"", "", "U", ""} << mkvrcError << Original;
+        QTest::newRow("identification crashes")
+            << "mkvmerge"
+            << "kill -SEGV $$" << QStringList{"DEL", "", "", ""} << mkvrcProcessCrashed << Original;
         // Covers that could not be copied out are left alone.
-        QTest::newRow("extraction fails, keep") << "mkvextract" << "exit 2" << QStringList{"", "", "", ""}
-                                                << mkvrcNotReached << Original;
+        QTest::newRow("extraction fails, keep")
+            << "mkvextract"
+            << "exit 2" << QStringList{"", "", "", ""} << mkvrcNotReached << Original;
         QTest::newRow("extraction fails, add another")
-            << "mkvextract" << "exit 2" << QStringList{"", "", "U", ""} << mkvrcSuccess
+            << "mkvextract"
+            << "exit 2" << QStringList{"", "", "U", ""} << mkvrcSuccess
             << QStringList{"cover.jpg=J", "cover_land.png=U", "notes.txt=T", "small_cover.png=P"};
         QTest::newRow("extraction fails, replace and delete")
-            << "mkvextract" << "kill -SEGV $$" << QStringList{"U", "DEL", "", ""} << mkvrcSuccess
+            << "mkvextract"
+            << "kill -SEGV $$" << QStringList{"U", "DEL", "", ""} << mkvrcSuccess
             << QStringList{"cover.png=U", "notes.txt=T"};
-        QTest::newRow("mkvextract missing") << "mkvextract" << "-" << QStringList{"", "DEL", "", ""} << mkvrcSuccess
+        QTest::newRow("mkvextract missing") << "mkvextract"
+                                            << "-" << QStringList{"", "DEL", "", ""} << mkvrcSuccess
                                             << QStringList{"cover.jpg=J", "notes.txt=T"};
     }
 
@@ -482,8 +522,9 @@ private slots:
         } else if (Script.isEmpty()) {
             Path = FBuilder->WriteText(QStringLiteral("not-executable"), "#!/bin/sh\n");
         } else {
-            Path = WriteScript(QStringLiteral("fake-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')),
-                               Script);
+            Path = WriteScript(
+                QStringLiteral("fake-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')),
+                Script);
             QVERIFY(FBuilder->WriteText(QFileInfo(Path).fileName() + QStringLiteral(".flag"), "").size() > 0);
         }
         if (Tool == QLatin1String("mkvpropedit"))
@@ -494,8 +535,8 @@ private slots:
             MKVExtractPath = Path;
 
         TMKVCoverArts Covers;
-        QCOMPARE(Covers.SaveToFile(Media, Argument(Arguments[0]), Argument(Arguments[1]), Argument(Arguments[2]),
-                                   Argument(Arguments[3])),
+        QCOMPARE(Covers.SaveToFile(Media, Argument(Arguments[0]), Argument(Arguments[1]),
+                                   Argument(Arguments[2]), Argument(Arguments[3])),
                  Code);
         SetDefaultTools();
         QTEST(AttachmentsOf(Media), "After");
@@ -504,4 +545,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestCoverArts)
 #include "tst_coverarts.moc"
-
