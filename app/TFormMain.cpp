@@ -62,6 +62,7 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
     FAppLog.SetShowLine([this](const QString &Text, const QString &Line) { ShowStatusText(Text, Line); });
     Log(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(" Velmora ") +
         QStringLiteral(VELMORA_VERSION) + QStringLiteral(" startup..."));
+    StreamList = std::make_unique<TStreamList>();
     if (FStartup.DirectMode)
         return;
 
@@ -88,7 +89,7 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
 
     LabelStatus->setText(QStringLiteral("Ready."));
     StatusBarPanels[0]->setText(QStringLiteral("Ready."));
-    StatusBarPanels[1]->setText(QStringLiteral("0 files"));
+    StatusBarPanels[1]->setText(QString::number(StreamList->Count()) + QStringLiteral(" files"));
 
     TimerStartup.setInterval(500);
     TimerStartup.setSingleShot(true);
@@ -111,6 +112,9 @@ TFormMain::~TFormMain()
         } catch (...) {
         }
     }
+    // The field is emptied before the list goes, so nothing reaches items while they are freed.
+    std::unique_ptr<TStreamList> List = std::move(StreamList);
+    List.reset();
     if (!FStartup.DirectMode)
         Log(QStringLiteral("Shutdown finished."));
     FAppLog.SetShowLine(nullptr);
@@ -136,6 +140,16 @@ void TFormMain::ShowStatusText(const QString &Text, const QString &Line)
 void TFormMain::SetFormSettings(TFormSettings *Form)
 {
     FFormSettings = Form;
+    if (FFormSettings)
+        FFormSettings->SetOnSaved([this] { SettingsSaved(); });
+}
+
+void TFormMain::SettingsSaved()
+{
+    // New frame sizes or sampling: every cached frame picture is stale. The frame panel that
+    // would be redrawn here is not part of this build.
+    if (StreamList)
+        StreamList->ClearVideoFrameThumbnailCaches();
 }
 
 void TFormMain::CreateFormLog()

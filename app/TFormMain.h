@@ -2,10 +2,13 @@
 
 #include "TAudioLibrary.h"
 #include "TMainWindowState.h"
+#include "TStreamList.h"
 
 #include <QImage>
 #include <QMainWindow>
 #include <QTimer>
+
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -68,6 +71,7 @@ public:
     QList<QAction *> Commands() const { return FCommands; }
 
     bool Startup = true;
+    std::unique_ptr<TStreamList> StreamList;
     bool CancelProcessing = false;
     QObject *QuickSearchThread = nullptr;
     QImage DefaultThumbnail;
@@ -104,6 +108,7 @@ private:
     void ApplyScale();
     void LayoutStatusBar();
     void ShowStatusText(const QString &Text, const QString &Line);
+    void SettingsSaved();
 
     void TimerStartupTimer();
     void TimerSplashTimer();
