@@ -163,6 +163,7 @@ QAction *TFormMain::AddCommand(const QString &Caption, const QString &IconName, 
     auto *Action = new QAction(Caption, this);
     Action->setEnabled(Enabled);
     Action->setToolTip(Caption);
+    Action->setIconText(Caption); // tool buttons would drop the "..." of the caption otherwise
     FCommands << Action;
     if (!IconName.isEmpty())
         FCommandIcons << qMakePair(Action, IconName);
@@ -220,7 +221,7 @@ void TFormMain::BuildPanels()
     // Stream list area: its tool bar, the list, the frame panel under it.
     PanelStreamList = new QWidget(this);
     ToolBarStreamList = new QToolBar(QStringLiteral("Stream list"), PanelStreamList);
-    ToolBarStreamList->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBarStreamList->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto *ListPlaceholder = new QWidget(PanelStreamList);
     ListPlaceholder->setObjectName(QStringLiteral("VirtualStringTreeStreamList"));
     ListPlaceholder->setAutoFillBackground(true);
@@ -287,6 +288,7 @@ void TFormMain::BuildMenusAndToolBars()
     ProgressBar = new QProgressBar(ToolBarMain);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
     ProgressBar->setFixedWidth(DisplayScale().Scaled(200));
     ToolBarMain->addWidget(ProgressBar);
 
@@ -302,6 +304,7 @@ void TFormMain::BuildMenusAndToolBars()
     EditQuickSearch = new QLineEdit(ToolBarStreamList);
     EditQuickSearch->setPlaceholderText(QStringLiteral("Quick search"));
     EditQuickSearch->setToolTip(QStringLiteral("Quick search by artist, title, album, TV show, TV episode."));
+    EditQuickSearch->setMinimumWidth(DisplayScale().Scaled(160));
     EditQuickSearch->setMaximumWidth(DisplayScale().Scaled(220));
     EditQuickSearch->setEnabled(NotYet);
     ToolBarStreamList->addWidget(EditQuickSearch);
@@ -486,11 +489,9 @@ void TFormMain::LoadStateSettings()
         }
     }
     if (FState.BrowserWidth) {
-        QList<int> Sizes = FSplitterMain->sizes();
+        // Before the first show the splitter has no sizes of its own; the list takes the rest.
         const int Browser = DisplayScale().Scaled(*FState.BrowserWidth);
-        Sizes[1] = qMax(0, Sizes[0] + Sizes[1] - Browser);
-        Sizes[0] = Browser;
-        FSplitterMain->setSizes(Sizes);
+        FSplitterMain->setSizes({Browser, qMax(1, width() - Browser), 0});
     }
     CurrentSettings().HintLumbra = FState.HintLumbra;
     CurrentSettings().HintBeta = FState.HintBeta;
@@ -641,6 +642,7 @@ void TFormMain::QuickSearchFinished()
     if (ProgressBar) {
         ProgressBar->setMaximum(100);
         ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
     }
 }
 

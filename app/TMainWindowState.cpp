@@ -57,8 +57,10 @@ void TMainWindowState::Save(TIniFile &File, const TMainWindowState &S)
         File.WriteInteger(Window, QStringLiteral("Width"), S.Width);
         File.WriteInteger(Window, QStringLiteral("Height"), S.Height);
     }
+    // 0 stands for a width nobody has measured yet; writing it would collapse the column.
     for (int i = 0; i < 6; ++i)
-        File.WriteInteger(Columns, ColumnKey(i), S.ColumnWidths[i]);
+        if (S.ColumnWidths[i] > 0)
+            File.WriteInteger(Columns, ColumnKey(i), S.ColumnWidths[i]);
     File.WriteBool(Notice, QStringLiteral("Display IMDb Notice Dialog"), S.DisplayIMDbNotice);
     if (S.PanelWebBrowserWidth > 0)
         File.WriteInteger(Window, QStringLiteral("Panel web browser width"), S.PanelWebBrowserWidth);

@@ -23,7 +23,7 @@ struct TMainWindowState
     int Y = 0;
     int Width = 0;
     int Height = 0;
-    std::array<int, 6> ColumnWidths{}; // at 96
+    std::array<int, 6> ColumnWidths{}; // at 96; 0: not known, not written
     bool DisplayIMDbNotice = true;
     int PanelWebBrowserWidth = 0;      // 0: never shown
 

@@ -192,6 +192,7 @@ private slots:
         QVERIFY2(Action, qPrintable(Caption));
         QCOMPARE(Action->isEnabled(), Enabled);
         QVERIFY(!Action->associatedObjects().isEmpty()); // in a menu or a tool bar
+        QCOMPARE(Action->iconText(), Caption);             // tool buttons show the whole caption
     }
 
     void LogCommandTogglesTheLogWindow()
@@ -218,6 +219,39 @@ private slots:
             QVERIFY2(Main->StatusBarPanels[0]->width() <= Rest && Main->StatusBarPanels[0]->width() > Rest - 40,
                      qPrintable(QString::number(Main->StatusBarPanels[0]->width())));
         }
+    }
+
+    void ListAreaGetsTheSpaceLeftOfTheBrowser_data()
+    {
+        QTest::addColumn<QString>("Settings");
+        QTest::addColumn<int>("Browser");
+        const QString Normal = QStringLiteral("[Window]\r\nState=1\r\nX=0\r\nY=0\r\nWidth=1280\r\nHeight=800\r\n");
+        QTest::newRow("first start, maximised") << "" << 300;
+        QTest::newRow("normal window") << Normal << 300;
+        QTest::newRow("stored width") << "[Browser]\r\nWidth=250\r\n" + Normal << 250;
+    }
+    void ListAreaGetsTheSpaceLeftOfTheBrowser()
+    {
+        QFETCH(QString, Settings);
+        QFETCH(int, Browser);
+        TIniFile::CreateUtf16FileIfMissing(TAppPaths::SettingsFileName());
+        {
+            QFile File(TAppPaths::SettingsFileName());
+            QVERIFY(File.open(QIODevice::WriteOnly));
+            QStringEncoder Encoder(QStringEncoder::Utf16LE);
+            File.write(QByteArray("\xFF\xFE", 2) + QByteArray(Encoder.encode(Settings)));
+        }
+        auto Main = MakeMain();
+        Main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+        QCOMPARE(Main->PanelBrowser->width(), Browser);
+        // The list takes the rest of the window, whatever size the screen allows it.
+        QVERIFY2(Main->PanelStreamList->width() >= Main->width() - Browser - 20,
+                 qPrintable(QString::number(Main->PanelStreamList->width())));
+        QVERIFY(!Main->PanelWebBrowser->isVisible());
+        Main.reset();
+        const TIniFile Ini(TAppPaths::SettingsFileName());
+        QCOMPARE(Ini.ReadInteger(QStringLiteral("Browser"), QStringLiteral("Width"), 0), Browser);
     }
 
     void WorkerMessagesAreHandledAndFreed()
