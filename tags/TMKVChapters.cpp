@@ -7,7 +7,6 @@
 #include "TagsXML.h"
 #include "TempFiles.h"
 #include "TextFileLines.h"
-#include "ToolRunner.h"
 #include "WholeNumbers.h"
 
 #include <QFileInfo>
@@ -150,8 +149,7 @@ int TMKVChapters::LoadFromFile(const QString &FileName)
         if (!QFileInfo(MKVExtractPath).isFile())
             return mkvrcMKVExtractNotFound;
         const TTempFile Xml = TTempFile::Create(QStringLiteral(".txt"));
-        const TToolCommand Command = MKVExtractChaptersCommand(FileName, Xml.FileName());
-        const int ExitCode = RunProcessAndWait(Command.Program, Command.Arguments);
+        const int ExitCode = RunTool(MKVExtractChaptersCommand(FileName, Xml.FileName()));
         TextXML.clear();
         // With --redirect-output mkvextract writes its error message into the output file, and the
         // temporary file exists before the run anyway: only the exit code tells a failed run.

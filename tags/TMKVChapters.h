@@ -28,8 +28,8 @@ public:
     void Clear();
 
     // 0 when mkvextract ran (with or without chapters in the file), 3 for a missing file, 6 for a
-    // missing mkvextract. A run that fails answers its exit code (2 for a file mkvextract cannot
-    // read), or mkvrcProcessCrashed / mkvrcProcessNotStarted; the structure then stays empty.
+    // missing mkvextract. A run that fails answers 2 (any error exit, e.g. a file mkvextract
+    // cannot read), mkvrcProcessCrashed or mkvrcProcessNotStarted; the structure then stays empty.
     // 65535 when the temporary file cannot be made. Never throws.
     int LoadFromFile(const QString &FileName);
     // Reads the file (encoding from its byte-order mark, else UTF-8) into TextXML and parses it.

@@ -221,6 +221,7 @@ private slots:
         QTest::newRow("not a Matroska file") << QString() << QStringLiteral("text") << mkvrcError << 0;
         // The output file exists and even holds chapters, but the run failed.
         QTest::newRow("exit 2 with output") << QStringLiteral("exit2") << QString() << mkvrcError << 0;
+        QTest::newRow("other error exit") << QStringLiteral("exit7") << QString() << mkvrcError << 0;
         QTest::newRow("exit 1 is a warning") << QStringLiteral("exit1") << QString() << mkvrcSuccess << 2;
         QTest::newRow("tool crashes") << QStringLiteral("crash") << QString() << mkvrcProcessCrashed << 0;
         QTest::newRow("tool cannot start") << QStringLiteral("noexec") << QString() << mkvrcProcessNotStarted << 0;
@@ -243,6 +244,8 @@ private slots:
             MKVExtractPath = FBuilder.Path(QStringLiteral("no-such-mkvextract"));
         } else if (Tool == QLatin1String("exit2")) {
             MKVExtractPath = FakeExtract(FBuilder.Dir(), QStringLiteral("extract-exit2"), TwoEditions, 2);
+        } else if (Tool == QLatin1String("exit7")) {
+            MKVExtractPath = FakeExtract(FBuilder.Dir(), QStringLiteral("extract-exit7"), TwoEditions, 7);
         } else if (Tool == QLatin1String("exit1")) {
             MKVExtractPath = FakeExtract(FBuilder.Dir(), QStringLiteral("extract-exit1"), TwoEditions, 1);
         } else if (Tool == QLatin1String("crash")) {

@@ -499,6 +499,58 @@ private slots:
         }
     }
 
+    void sortBeforeSaving_data()
+    {
+        QTest::addColumn<bool>("Sort");
+        QTest::addColumn<bool>("ToXMLFile");
+        QTest::newRow("media file, sorted") << true << false;
+        QTest::newRow("media file, unsorted") << false << false;
+        QTest::newRow("tags file, sorted") << true << true;
+        QTest::newRow("tags file, unsorted") << false << true;
+    }
+
+    void sortBeforeSaving()
+    {
+        QFETCH(bool, Sort);
+        QFETCH(bool, ToXMLFile);
+
+        FixtureSpec Spec;
+        Spec.Kind = FixtureKind::AudioOnly;
+        Spec.ChaptersXml = SortChapters;
+        const QString Media = FBuilder.Make(Spec);
+        QVERIFY(!Media.isEmpty());
+        const QString Scrambled = QStringLiteral("TargetTypeValue=30,EditionUID=1,ChapterUID=2: A=1\n"
+                                                 "TargetTypeValue=30,EditionUID=9,ChapterUID=7: B=1\n"
+                                                 "TargetTypeValue=50: C=1\n"
+                                                 "TargetTypeValue=30,EditionUID=9,ChapterUID=900: D=1");
+        const QString Sorted = QStringLiteral("TargetTypeValue=50: C=1\n"
+                                              "TargetTypeValue=30,EditionUID=9,ChapterUID=900: D=1\n"
+                                              "TargetTypeValue=30,EditionUID=9,ChapterUID=7: B=1\n"
+                                              "TargetTypeValue=30,EditionUID=1,ChapterUID=2: A=1");
+        CountExtractRuns();
+        TMKVTags Tags;
+        Tags.FileName = Media;
+        Tags.SortTagsBeforeSaving = Sort;
+        Build(Tags, Scrambled);
+        const QString XmlFile = FBuilder.Path(QStringLiteral("saved-tags.xml"));
+        QCOMPARE(ToXMLFile ? Tags.SaveToXMLFile(XmlFile) : Tags.SaveToFile(Media), mkvrcSuccess);
+        QCOMPARE(ExtractRuns(), Sort ? 1 : 0);
+        QCOMPARE(Dump(Tags), Sort ? Sorted : Scrambled);
+
+        // What reached the file is in the document's order. mkvextract leaves out the default
+        // level and mkvpropedit adds IETF languages, so only the order of targets is compared.
+        TMKVTags Saved;
+        QCOMPARE(ToXMLFile ? Saved.LoadFromXMLFile(XmlFile) : Saved.LoadFromFile(Media, false), mkvrcSuccess);
+        SetDefaultTargetTypeValue(Saved, QStringLiteral("50"));
+        const auto TargetOrder = [](const TMKVTags &Document) {
+            QStringList Order;
+            for (const auto &RootTag : Document.Tags)
+                Order << DumpTargets(*RootTag);
+            return Order;
+        };
+        QCOMPARE(TargetOrder(Saved), TargetOrder(Tags));
+    }
+
     void unifySameTargets_data()
     {
         QTest::addColumn<QString>("Document");
