@@ -343,6 +343,29 @@ private slots:
         QCOMPARE(Describe(Chapters), Expected);
     }
 
+    // The text cut after every character, and with every line doubled or dropped: the reader
+    // keeps what it read, never runs past the lines, and answers 0 exactly when it found an edition.
+    void loadXMLOfDamagedText()
+    {
+        const auto Check = [](const QStringList &Text, const QString &What) {
+            TMKVChapters Chapters;
+            const int Result = Chapters.LoadXML(Text);
+            if (Result != (Chapters.Editions.empty() ? mkvrcError : mkvrcSuccess) || Chapters.Editions.size() > 3)
+                QFAIL(qPrintable(What));
+        };
+        for (qsizetype Cut = 0; Cut <= TwoEditions.size(); ++Cut)
+            Check(SplitTextLines(TwoEditions.left(Cut)), QStringLiteral("cut at %1").arg(Cut));
+        const QStringList Whole = SplitTextLines(TwoEditions);
+        for (qsizetype Line = 0; Line < Whole.size(); ++Line) {
+            QStringList Dropped = Whole;
+            Dropped.removeAt(Line);
+            Check(Dropped, QStringLiteral("line %1 dropped").arg(Line));
+            QStringList Doubled = Whole;
+            Doubled.insert(Line, Whole.at(Line));
+            Check(Doubled, QStringLiteral("line %1 doubled").arg(Line));
+        }
+    }
+
     void loadXMLFromFile_data()
     {
         QTest::addColumn<QString>("Encoding");
