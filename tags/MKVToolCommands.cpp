@@ -1,6 +1,7 @@
 #include "MKVToolCommands.h"
 
 #include "MKVToolPaths.h"
+#include "ToolRunner.h"
 
 namespace velmora {
 
@@ -36,6 +37,20 @@ QString TToolCommand::Rendered() const
     for (const QString &Argument : Arguments)
         Parts << RenderedArgument(Argument);
     return Parts.join(QLatin1Char(' '));
+}
+
+int RunTool(const TToolCommand &Command)
+{
+    const int Code = RunProcessAndWait(Command.Program, Command.Arguments);
+    switch (Code) {
+    case mkvrcSuccess:
+    case mkvrcWarning:
+    case mkvrcProcessCrashed:
+    case mkvrcProcessNotStarted:
+        return Code;
+    default:
+        return mkvrcError;
+    }
 }
 
 QString ToolFileArgument(const QString &FileName)

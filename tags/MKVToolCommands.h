@@ -32,6 +32,11 @@ TToolCommand MKVPropEditAddAttachmentsCommand(const QString &Media, const QList<
                                               const QString &Report);
 TToolCommand MKVMergeIdentifyCommand(const QString &Media, const QString &Report);
 
+// Runs the command and answers 0, 1 (warnings) or 2 (error), as the tools do. Any other exit
+// status is an error too, folded into 2 so that it can never be mistaken for one of the codes 3 to
+// 7; the runner's own failure codes (mkvrcProcessCrashed, mkvrcProcessNotStarted) pass through.
+int RunTool(const TToolCommand &Command);
+
 // A file name as a tool argument: one that begins with '-' or '@' would be taken for an option or
 // an option file, so it gets a "./" in front (the same file).
 QString ToolFileArgument(const QString &FileName);

@@ -1,5 +1,7 @@
 #include "TMKVInfoReport.h"
 
+#include "WholeNumbers.h"
+
 namespace velmora {
 
 namespace {
@@ -44,25 +46,6 @@ bool EqualsIgnoringAsciiCase(const QString &A, const QString &B)
 bool IsDigit(QChar C)
 {
     return C.unicode() >= '0' && C.unicode() <= '9';
-}
-
-// A whole decimal number with optional sign and surrounding blanks; Default for anything else,
-// including values outside the 32-bit range.
-int ToIntDef(const QString &Text, int Default)
-{
-    const QString Trimmed = Text.trimmed();
-    qsizetype i = 0;
-    if (i < Trimmed.size() && (Trimmed.at(i) == QLatin1Char('+') || Trimmed.at(i) == QLatin1Char('-')))
-        ++i;
-    if (i == Trimmed.size())
-        return Default;
-    for (qsizetype j = i; j < Trimmed.size(); ++j) {
-        if (!IsDigit(Trimmed.at(j)))
-            return Default;
-    }
-    bool Ok = false;
-    const int Value = Trimmed.toInt(&Ok, 10);
-    return Ok ? Value : Default;
 }
 
 // A decimal number whose only accepted fraction separator is the regional one: digits with an

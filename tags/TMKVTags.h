@@ -76,9 +76,49 @@ public:
     void ParsePlayTime();
     void ParseVideoAttributes();
     void ParseAudioAttributes();
+
+    // Operations across root tags. A root tag is addressed by its level (TargetTypeValue) and the
+    // context fields. Lookups answer nil or an empty text and never throw.
+
+    // The first root tag with targets whose level, edition, chapter and track equal the level and
+    // the context exactly, case included.
+    TMKVRootTag *FindRootTag(const QString &TargetTypeValue) const;
+    // The first SimpleTag named Name (name match) directly below a root tag that fits by name match.
+    TMKVTag *FindRootTagByName(const QString &Name, const QString &TargetTypeValue) const;
+    TMKVRootTag *FindRootTagByTargetList(const std::vector<std::unique_ptr<TMKVTarget>> *TargetList) const;
+    TMKVRootTag *FindRootTagByTagList(const TMKVTagList *TagList) const;
+    // The first non-empty value of a SimpleTag Name in the root tags that fit by name match.
+    QString GetText(const QString &Name, const QString &TargetTypeValue) const;
+    // Sets the value in the first fitting root tag, or in a new root tag for the level and context;
+    // answers the SimpleTag that holds it.
+    TMKVTag *SetText(const QString &Name, const QString &Value, const QString &TargetTypeValue);
+    bool DeleteTag(int Index); // throws std::out_of_range for an index outside the list
+    bool DeleteAllTags();
+    bool DeleteTagByName(const QString &Name, const QString &TargetTypeValue);
+    // True when at least one root tag of the level and context had SimpleTags, deleted or not.
+    bool DeleteTagByNameAll(const QString &Name, const QString &TargetTypeValue);
+    // A new root tag with the targets TargetTypeValue, EditionUID, ChapterUID, TrackUID, in this
+    // order and each only when non-empty, appended to the document.
+    TMKVRootTag *AddRootTag(const QString &TargetTypeValue);
+    // Orders the root tags by level, track and the chapter order of FileName's media file, which
+    // it reads once through mkvextract when the file exists.
+    void SortByTarget();
+    // Joins root tags with exactly equal level, edition, chapter and track into the first of
+    // them; answers how many root tags were removed.
+    int UnifySameTargets();
+    // Merges every root tag of MKVTags into the root tag of its level and targets here. The
+    // context is restored afterwards, also when an exception passes.
+    bool MergeTags(const TMKVTags *MKVTags, TMKVMergeMode MergeMode);
+    // UnifySameTargets, duplicate removal in every root tag, SortByTarget.
+    void NormalizeTags();
+    int DeleteAllDuplicateTags(TMKVDuplicateIgnoreTypes IgnoreTypes);
 };
 
 // Removes every tag from the media file in place; the result codes are those of SaveToFile.
 int DeleteAllTagsFromFile(const QString &FileName, bool PreserveFileDateTime);
+
+// Gives every root tag whose level is empty or "0" the level TargetTypeValue (an empty one
+// removes the level target). True.
+bool SetDefaultTargetTypeValue(TMKVTags &MKVTags, const QString &TargetTypeValue);
 
 } // namespace velmora

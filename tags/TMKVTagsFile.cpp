@@ -25,23 +25,6 @@ bool ToolFound(const QString &Path)
     return QFileInfo(Path).isFile();
 }
 
-// The tools answer 0, 1 (warnings) or 2 (error). Any other exit status is an error too, folded
-// into 2 so that it can never be mistaken for one of our own codes 3 to 7; the runner's own
-// failure codes pass through.
-int RunTool(const TToolCommand &Command)
-{
-    const int Code = RunProcessAndWait(Command.Program, Command.Arguments);
-    switch (Code) {
-    case mkvrcSuccess:
-    case mkvrcWarning:
-    case mkvrcProcessCrashed:
-    case mkvrcProcessNotStarted:
-        return Code;
-    default:
-        return mkvrcError;
-    }
-}
-
 // The output of a run that failed is not read: mkvextract writes its error message into the
 // output file, and with temporary files made in advance that file always exists.
 bool OutputUsable(int Code)
@@ -127,6 +110,8 @@ int TMKVTags::SaveToFile(const QString &FileName)
         return mkvrcFileOpenError;
     if (!ToolFound(MKVPropEditPath))
         return mkvrcMKVPropEditNotFound;
+    if (SortTagsBeforeSaving)
+        SortByTarget();
 
     // Declared first so that it puts the time back last, after the tool and every clean-up.
     const TFileTimeGuard Time(FileName, PreserveFileDateTime);
@@ -153,6 +138,8 @@ int TMKVTags::SaveToFile(const QString &FileName)
 int TMKVTags::SaveToXMLFile(const QString &FileName)
 {
     int Result = mkvrcNotReached;
+    if (SortTagsBeforeSaving)
+        SortByTarget();
     SaveReport.clear();
     WriteTextFileLines(FileName, GeneratedXML(*this));
     if (GetFileSizeOf(FileName) >= 0)

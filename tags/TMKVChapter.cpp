@@ -1,0 +1,10 @@
+#include "TMKVChapter.h"
+
+namespace velmora {
+
+void TMKVChapter::Clear()
+{
+    Displays.clear();
+}
+
+} // namespace velmora
