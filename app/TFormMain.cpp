@@ -1,14 +1,655 @@
 #include "TFormMain.h"
 
-#include <QIcon>
+#include "TAboutBox.h"
+#include "TAppLog.h"
+#include "TAppPaths.h"
+#include "TDisplayScale.h"
+#include "TFormLog.h"
+#include "TFormSettings.h"
+#include "TIniFile.h"
+#include "TSettingsValues.h"
+#include "TWorkerMessage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QSvgRenderer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 namespace velmora {
 
-TFormMain::TFormMain(QWidget *Parent) : QMainWindow(Parent)
+const QString TFormMain::PrivacyPolicyAddress = QStringLiteral("https://www.korvane.com/velmora/privacy-policy");
+
+namespace {
+
+// Commands whose work is done elsewhere in the program and not part of this build yet are
+// shown but disabled.
+constexpr bool Available = true;
+constexpr bool NotYet = false;
+
+const int StatusPanelWidths[3] = {1000, 200, 500};
+
+} // namespace
+
+TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget *Parent)
+    : QMainWindow(Parent), FAppLog(AppLog), FStartup(StartupValues)
 {
     setWindowTitle(QStringLiteral("Velmora"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
-    resize(1024, 700);
+    Startup = true;
+    FAppLog.DeleteFile();
+    FAppLog.SetShowLine([this](const QString &Text, const QString &Line) { ShowStatusText(Text, Line); });
+    Log(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(" Velmora ") +
+        QStringLiteral(VELMORA_VERSION) + QStringLiteral(" startup..."));
+    StreamList = std::make_unique<TStreamList>();
+    if (FStartup.DirectMode)
+        return;
+
+    BuildPanels();
+    BuildMenusAndToolBars();
+    PanelVideoFrameThumbnails->setFixedHeight(0);
+    PanelVideoFrameThumbnails->hide();
+    if (DisplayScale().UIScale != 96)
+        ApplyScale();
+    resize(DisplayScale().Scaled(1280), DisplayScale().Scaled(800));
+    LayoutStatusBar();
+    Log(QStringLiteral("Using UI DPI scaling value: ") + QString::number(DisplayScale().UIScale));
+
+    FFormAbout = new TAboutBox(this);
+    if (FStartup.ShowSplash)
+        FFormAbout->ShowAsSplash();
+    QCoreApplication::processEvents();
+
+    LoadDefaultThumbnail();
+    LoadIcons();
+    LoadVideoThumbnailBorders();
+    LoadStateSettings();
+    InitializeBASS();
+
+    LabelStatus->setText(QStringLiteral("Ready."));
+    StatusBarPanels[0]->setText(QStringLiteral("Ready."));
+    StatusBarPanels[1]->setText(QString::number(StreamList->Count()) + QStringLiteral(" files"));
+
+    TimerStartup.setInterval(500);
+    TimerStartup.setSingleShot(true);
+    connect(&TimerStartup, &QTimer::timeout, this, &TFormMain::TimerStartupTimer);
+    TimerSplash.setInterval(1000);
+    TimerSplash.setSingleShot(true);
+    connect(&TimerSplash, &QTimer::timeout, this, &TFormMain::TimerSplashTimer);
+}
+
+TFormMain::~TFormMain()
+{
+    if (!FStartup.DirectMode) {
+        // Each step runs even when one before it failed; the last line is always written.
+        try {
+            FAudio.Release();
+        } catch (...) {
+        }
+        try {
+            SaveStateSettings();
+        } catch (...) {
+        }
+    }
+    // The field is emptied before the list goes, so nothing reaches items while they are freed.
+    std::unique_ptr<TStreamList> List = std::move(StreamList);
+    List.reset();
+    if (!FStartup.DirectMode)
+        Log(QStringLiteral("Shutdown finished."));
+    FAppLog.SetShowLine(nullptr);
+}
+
+void TFormMain::Log(const QString &Text, bool Debug)
+{
+    FAppLog.Log(Text, Debug);
+}
+
+void TFormMain::ShowStatusText(const QString &Text, const QString &Line)
+{
+    if (LabelStatus) {
+        QString Shown = Text;
+        // A single "&" would otherwise be taken as the mark of a keyboard shortcut.
+        LabelStatus->setText(Shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        LabelStatus->repaint();
+    }
+    if (FFormLog && FFormLog->isVisible())
+        FFormLog->AddLogLine(Line);
+}
+
+void TFormMain::SetFormSettings(TFormSettings *Form)
+{
+    FFormSettings = Form;
+    if (FFormSettings)
+        FFormSettings->SetOnSaved([this] { SettingsSaved(); });
+}
+
+void TFormMain::SettingsSaved()
+{
+    // New frame sizes or sampling: every cached frame picture is stale. The frame panel that
+    // would be redrawn here is not part of this build.
+    if (StreamList)
+        StreamList->ClearVideoFrameThumbnailCaches();
+}
+
+void TFormMain::CreateFormLog()
+{
+    if (!FFormLog)
+        FFormLog = new TFormLog(this, FAppLog.File().FileName(), TAppPaths::SettingsFileName());
+}
+
+QAction *TFormMain::AddCommand(const QString &Caption, const QString &IconName, bool Enabled)
+{
+    auto *Action = new QAction(Caption, this);
+    Action->setEnabled(Enabled);
+    Action->setToolTip(Caption);
+    Action->setIconText(Caption); // tool buttons would drop the "..." of the caption otherwise
+    FCommands << Action;
+    if (!IconName.isEmpty())
+        FCommandIcons << qMakePair(Action, IconName);
+    return Action;
+}
+
+QAction *TFormMain::Command(const QString &Caption) const
+{
+    for (QAction *Action : FCommands)
+        if (Action->text() == Caption)
+            return Action;
+    return nullptr;
+}
+
+void TFormMain::BuildPanels()
+{
+    // Folder browser on the left.
+    PanelBrowser = new QWidget(this);
+    auto *ToolButtonBack = new QToolButton(PanelBrowser);
+    ToolButtonBack->setToolTip(QStringLiteral("Up one folder level."));
+    ToolButtonBack->setEnabled(NotYet);
+    auto *ToolButtonAdd = new QToolButton(PanelBrowser);
+    ToolButtonAdd->setToolTip(QStringLiteral("Add selection to the list."));
+    ToolButtonAdd->setEnabled(NotYet);
+    FButtonIcons << qMakePair(ToolButtonBack, QStringLiteral("BACK")) << qMakePair(ToolButtonAdd, QStringLiteral("ADD"));
+    FComboBoxFileType = new QComboBox(PanelBrowser);
+    FComboBoxFileType->addItems({QStringLiteral("All supported file formats"), QStringLiteral("MKV video files"),
+                                 QStringLiteral("MKA audio files"), QStringLiteral("MKS subtitle files"),
+                                 QStringLiteral("MK3D video files")});
+    auto *BrowserButtons = new QHBoxLayout;
+    BrowserButtons->addWidget(ToolButtonBack);
+    BrowserButtons->addWidget(ToolButtonAdd);
+    BrowserButtons->addWidget(FComboBoxFileType, 1);
+
+    FFolderModel = new QFileSystemModel(this);
+    FFolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    FFolderModel->setRootPath(QStringLiteral("/"));
+    ShellTreeViewBrowser = new QTreeView(PanelBrowser);
+    ShellTreeViewBrowser->setModel(FFolderModel);
+    for (int Column = 1; Column < FFolderModel->columnCount(); ++Column)
+        ShellTreeViewBrowser->hideColumn(Column);
+    ShellTreeViewBrowser->setHeaderHidden(true);
+    ShellTreeViewBrowser->setCurrentIndex(FFolderModel->index(QDir::homePath()));
+    // The file list of the current folder: filled by the intake of files, empty until then.
+    auto *ShellListViewBrowser = new QTreeView(PanelBrowser);
+    ShellListViewBrowser->setEnabled(false);
+    auto *BrowserSplitter = new QSplitter(Qt::Vertical, PanelBrowser);
+    BrowserSplitter->addWidget(ShellTreeViewBrowser);
+    BrowserSplitter->addWidget(ShellListViewBrowser);
+    auto *BrowserLayout = new QVBoxLayout(PanelBrowser);
+    BrowserLayout->setContentsMargins(0, 0, 0, 0);
+    BrowserLayout->addLayout(BrowserButtons);
+    BrowserLayout->addWidget(BrowserSplitter, 1);
+
+    // Stream list area: its tool bar, the list, the frame panel under it.
+    PanelStreamList = new QWidget(this);
+    ToolBarStreamList = new QToolBar(QStringLiteral("Stream list"), PanelStreamList);
+    ToolBarStreamList->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto *ListPlaceholder = new QWidget(PanelStreamList);
+    ListPlaceholder->setObjectName(QStringLiteral("VirtualStringTreeStreamList"));
+    ListPlaceholder->setAutoFillBackground(true);
+    ListPlaceholder->setBackgroundRole(QPalette::Base);
+    PanelVideoFrameThumbnails = new QWidget(PanelStreamList);
+    auto *ListLayout = new QVBoxLayout(PanelStreamList);
+    ListLayout->setContentsMargins(0, 0, 0, 0);
+    ListLayout->addWidget(ToolBarStreamList);
+    ListLayout->addWidget(ListPlaceholder, 1);
+    ListLayout->addWidget(PanelVideoFrameThumbnails);
+
+    // Web panel on the right, hidden until it is asked for.
+    PanelWebBrowser = new QWidget(this);
+    auto *WebToolBar = new QToolBar(PanelWebBrowser);
+    for (const QString &Name : {QStringLiteral("B01BACK"), QStringLiteral("B02FORWARD"), QStringLiteral("B03STAR")}) {
+        auto *Button = new QToolButton(WebToolBar);
+        Button->setEnabled(NotYet);
+        WebToolBar->addWidget(Button);
+        FButtonIcons << qMakePair(Button, Name);
+    }
+    auto *WebLayout = new QVBoxLayout(PanelWebBrowser);
+    WebLayout->setContentsMargins(0, 0, 0, 0);
+    WebLayout->addWidget(WebToolBar);
+    WebLayout->addStretch();
+    PanelWebBrowser->hide();
+
+    FSplitterMain = new QSplitter(Qt::Horizontal, this);
+    FSplitterMain->addWidget(PanelBrowser);
+    FSplitterMain->addWidget(PanelStreamList);
+    FSplitterMain->addWidget(PanelWebBrowser);
+    FSplitterMain->setStretchFactor(0, 0);
+    FSplitterMain->setStretchFactor(1, 1);
+    FSplitterMain->setSizes({DisplayScale().Scaled(300), DisplayScale().Scaled(980), 0});
+    setCentralWidget(FSplitterMain);
+
+    for (QLabel *&Panel : StatusBarPanels) {
+        Panel = new QLabel(statusBar());
+        Panel->setFrameShape(QFrame::StyledPanel);
+        statusBar()->addWidget(Panel);
+    }
+    statusBar()->setSizeGripEnabled(false);
+}
+
+void TFormMain::BuildMenusAndToolBars()
+{
+    QAction *Open = AddCommand(QStringLiteral("Open..."), QStringLiteral("OPENFOLDER"), NotYet);
+    QAction *AdvancedSearch = AddCommand(QStringLiteral("Advanced search..."), QStringLiteral("SEARCH"), NotYet);
+    QAction *ShowLog = AddCommand(QStringLiteral("Log"), QStringLiteral("LOG"), Available);
+    QAction *Settings = AddCommand(QStringLiteral("Settings..."), QStringLiteral("SETTINGS"), Available);
+    QAction *StopProcessing = AddCommand(QStringLiteral("Stop processing"), QStringLiteral("STOPPROCESSING"), NotYet);
+    connect(ShowLog, &QAction::triggered, this, &TFormMain::ToolButtonLogClick);
+    connect(Settings, &QAction::triggered, this, &TFormMain::ToolButtonSettingsClick);
+
+    ToolBarMain = addToolBar(QStringLiteral("Main"));
+    ToolBarMain->setMovable(false);
+    ToolBarMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBarMain->addActions({Open, AdvancedSearch, ShowLog, Settings, StopProcessing});
+    auto *Spacer = new QWidget(ToolBarMain);
+    Spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolBarMain->addWidget(Spacer);
+    LabelStatus = new QLabel(ToolBarMain);
+    LabelStatus->setMinimumWidth(DisplayScale().Scaled(360));
+    ToolBarMain->addWidget(LabelStatus);
+    ProgressBar = new QProgressBar(ToolBarMain);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setFixedWidth(DisplayScale().Scaled(200));
+    ToolBarMain->addWidget(ProgressBar);
+
+    QAction *EditTags = AddCommand(QStringLiteral("Edit tags..."), QStringLiteral("00MAINICON"), NotYet);
+    QAction *EditTagsTree = AddCommand(QStringLiteral("Edit tags tree..."), QStringLiteral("TREE"), NotYet);
+    QAction *EditCoverArts = AddCommand(QStringLiteral("Edit cover arts..."), QStringLiteral("COVERART"), NotYet);
+    QAction *Rename = AddCommand(QStringLiteral("Rename..."), QStringLiteral("RENAME"), NotYet);
+    QAction *AutoTagSeries = AddCommand(QStringLiteral("Auto tag series..."), QStringLiteral("SERIES"), NotYet);
+    QAction *IMDbLookUp = AddCommand(QStringLiteral("IMDb look-up"), QStringLiteral("B04INFO"), NotYet);
+    QAction *Play = AddCommand(QStringLiteral("Play"), QStringLiteral("PLAY"), NotYet);
+    ToolBarStreamList->addActions({EditTags, EditTagsTree, EditCoverArts, Rename, AutoTagSeries, IMDbLookUp, Play});
+    ToolBarStreamList->addSeparator();
+    EditQuickSearch = new QLineEdit(ToolBarStreamList);
+    EditQuickSearch->setPlaceholderText(QStringLiteral("Quick search"));
+    EditQuickSearch->setToolTip(QStringLiteral("Quick search by artist, title, album, TV show, TV episode."));
+    EditQuickSearch->setMinimumWidth(DisplayScale().Scaled(160));
+    EditQuickSearch->setMaximumWidth(DisplayScale().Scaled(220));
+    EditQuickSearch->setEnabled(NotYet);
+    ToolBarStreamList->addWidget(EditQuickSearch);
+    QAction *QuickSearch = AddCommand(QStringLiteral("Quick search"), QStringLiteral("SEARCH"), NotYet);
+    QuickSearch->setToolTip(QStringLiteral("Quick search by artist, title, album, TV show, TV episode."));
+    ToolBarStreamList->addAction(QuickSearch);
+    if (auto *Button = qobject_cast<QToolButton *>(ToolBarStreamList->widgetForAction(QuickSearch)))
+        Button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    QMenu *MenuFile = menuBar()->addMenu(QStringLiteral("File"));
+    MenuFile->addAction(Open);
+    MenuFile->addSeparator();
+    QAction *Exit = AddCommand(QStringLiteral("Exit"), QString(), Available);
+    connect(Exit, &QAction::triggered, this, &QWidget::close);
+    MenuFile->addAction(Exit);
+
+    QMenu *MenuStreamList = menuBar()->addMenu(QStringLiteral("Stream List"));
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Edit Selected File(s) Tags As Video..."), QString(), NotYet));
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Edit Selected File(s) Tags As Audio..."), QString(), NotYet));
+    MenuStreamList->addSeparator();
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Show Video Frame Thumbnails"), QString(), NotYet));
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Display IMDb Details Webpage Panel"), QString(), NotYet));
+    MenuStreamList->addSeparator();
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Remove All Tags From Selected File(s)..."), QString(), NotYet));
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Unify Same Tag Targets In Selected File(s)"), QString(), NotYet));
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Remove Duplicate Tags In Selected File(s)..."), QString(), NotYet));
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Sort All Root Tags By Target In Selected File(s)"), QString(), NotYet));
+    MenuStreamList->addSeparator();
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Clear"), QString(), NotYet));
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Select All"), QString(), NotYet));
+
+    QMenu *MenuTemplate = menuBar()->addMenu(QStringLiteral("Template"));
+    MenuTemplate->addAction(AddCommand(QStringLiteral("Create New Video Tag Template..."), QString(), NotYet));
+    MenuTemplate->addAction(AddCommand(QStringLiteral("Edit An Existing Video Tag Template..."), QString(), NotYet));
+    MenuTemplate->addSeparator();
+    MenuTemplate->addAction(AddCommand(QStringLiteral("Create New Audio Tag Template..."), QString(), NotYet));
+    MenuTemplate->addAction(AddCommand(QStringLiteral("Edit An Existing Audio Tag Template..."), QString(), NotYet));
+    MenuTemplate->addSeparator();
+    MenuTemplate->addAction(AddCommand(QStringLiteral("Apply Tag Template To All Selected Files..."), QString(), NotYet));
+
+    QMenu *MenuOptions = menuBar()->addMenu(QStringLiteral("Options"));
+    MenuOptions->addAction(Settings);
+
+    QMenu *MenuHelp = menuBar()->addMenu(QStringLiteral("Help"));
+    QAction *Privacy = AddCommand(QStringLiteral("Privacy Policy..."), QString(), Available);
+    connect(Privacy, &QAction::triggered, this, &TFormMain::PrivacyPolicyClick);
+    QAction *About = AddCommand(QStringLiteral("About..."), QString(), Available);
+    connect(About, &QAction::triggered, this, &TFormMain::AboutClick);
+    MenuHelp->addAction(Privacy);
+    MenuHelp->addAction(About);
+}
+
+void TFormMain::ApplyScale()
+{
+    // Qt already lays text out for the screen's own dots per inch; a chosen scale enlarges or
+    // shrinks from there.
+    const qreal ScreenDpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    QFont Font = QApplication::font();
+    if (ScreenDpi > 0 && Font.pointSizeF() > 0) {
+        Font.setPointSizeF(Font.pointSizeF() * DisplayScale().UIScale / ScreenDpi);
+        QApplication::setFont(Font);
+    }
+    const int IconSize = DisplayScale().Scaled(32);
+    ToolBarMain->setIconSize(QSize(IconSize, IconSize));
+    ToolBarStreamList->setIconSize(QSize(IconSize, IconSize));
+}
+
+void TFormMain::LayoutStatusBar()
+{
+    const int Width1 = DisplayScale().Scaled(StatusPanelWidths[1]);
+    const int Width2 = DisplayScale().Scaled(StatusPanelWidths[2]);
+    if (!StatusBarPanels[0])
+        return;
+    StatusBarPanels[1]->setFixedWidth(Width1);
+    StatusBarPanels[2]->setFixedWidth(Width2);
+    StatusBarPanels[0]->setFixedWidth(qMax(0, statusBar()->contentsRect().width() - Width1 - Width2 -
+                                                 2 * statusBar()->layout()->spacing() - 8));
+}
+
+void TFormMain::resizeEvent(QResizeEvent *Event)
+{
+    QMainWindow::resizeEvent(Event);
+    LayoutStatusBar();
+}
+
+QImage TFormMain::ResourceImage(const QString &Name, const QSize &Size)
+{
+    QSvgRenderer Renderer(QStringLiteral(":/icons/%1.svg").arg(Name));
+    if (!Renderer.isValid())
+        return QImage();
+    const QSize Target = Size.isValid() ? Size : Renderer.defaultSize();
+    QImage Image(Target, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::transparent);
+    QPainter Painter(&Image);
+    Renderer.render(&Painter);
+    return Image;
+}
+
+bool TFormMain::LoadDefaultThumbnail()
+{
+    Log(QStringLiteral("Loading default thumbnail..."));
+    DefaultThumbnail = ResourceImage(QStringLiteral("DEFAULTTHUMBNAIL"),
+                                     QSize(DisplayScale().EntryThumbnailWidth, DisplayScale().EntryThumbnailHeight));
+    if (DefaultThumbnail.isNull()) {
+        Log(QStringLiteral("Error while loading default thumbnail."));
+        return false;
+    }
+    Log(QStringLiteral("Default thumbnail successfully loaded."));
+    return true;
+}
+
+bool TFormMain::LoadIcons()
+{
+    Log(QStringLiteral("Loading icons..."));
+    bool Complete = true;
+    const auto Icon = [&Complete](const QString &Name, int Size) {
+        const QImage Image = ResourceImage(Name, QSize(Size, Size));
+        if (Image.isNull()) {
+            Complete = false;
+            return QIcon();
+        }
+        return QIcon(QPixmap::fromImage(Image));
+    };
+    const QIcon MainIcon = Icon(QStringLiteral("00MAINICON"), 256);
+    setWindowIcon(MainIcon);
+    QApplication::setWindowIcon(MainIcon);
+    const int ToolSize = DisplayScale().Scaled(32);
+    for (const auto &[Action, Name] : std::as_const(FCommandIcons))
+        Action->setIcon(Icon(Name, ToolSize));
+    const int BrowserSize = DisplayScale().Scaled(16);
+    for (const auto &[Button, Name] : std::as_const(FButtonIcons)) {
+        const bool Browser = Name == QLatin1String("BACK") || Name == QLatin1String("ADD");
+        const int Size = Browser ? BrowserSize : DisplayScale().Scaled(24);
+        Button->setIcon(Icon(Name, Size));
+        Button->setIconSize(QSize(Size, Size));
+    }
+    if (!Complete) {
+        Log(QStringLiteral("Error while loading icons."));
+        return false;
+    }
+    Log(QStringLiteral("Icons successfully loaded."));
+    return true;
+}
+
+void TFormMain::LoadVideoThumbnailBorders()
+{
+    const int Height = DisplayScale().EntryThumbnailHeight;
+    FilmStripLeft = ResourceImage(QStringLiteral("FILMSTRIPLEFT"), QSize(DisplayScale().Scaled(16), Height));
+    FilmStripRight = ResourceImage(QStringLiteral("FILMSTRIPRIGHT"), QSize(DisplayScale().Scaled(16), Height));
+}
+
+void TFormMain::InitializeBASS()
+{
+    Log(QStringLiteral("Initializing BASS..."));
+    if (FAudio.Initialize())
+        Log(QStringLiteral("Successfully initialized BASS."));
+    else
+        Log(QStringLiteral("Error while initializing BASS, code: ") + QString::number(FAudio.ErrorCode()));
+}
+
+void TFormMain::LoadStateSettings()
+{
+    Log(QStringLiteral("Loading state settings..."));
+    TMainWindowState Current;
+    Current.FileTypeFilter = FComboBoxFileType->currentIndex();
+    Current.BrowserPath = FFolderModel->filePath(ShellTreeViewBrowser->currentIndex());
+    Current.X = x();
+    Current.Y = y();
+    Current.Width = width();
+    Current.Height = height();
+    Current.HintLumbra = CurrentSettings().HintLumbra;
+    Current.HintBeta = CurrentSettings().HintBeta;
+    FState = TMainWindowState::Load(TIniFile(TAppPaths::SettingsFileName()), Current);
+
+    if (FState.FileTypeFilter >= 0 && FState.FileTypeFilter < FComboBoxFileType->count())
+        FComboBoxFileType->setCurrentIndex(FState.FileTypeFilter);
+    if (!FState.BrowserPath.isEmpty() && QDir(FState.BrowserPath).isReadable()) {
+        const QModelIndex Index = FFolderModel->index(FState.BrowserPath);
+        if (Index.isValid()) {
+            ShellTreeViewBrowser->setCurrentIndex(Index);
+            ShellTreeViewBrowser->scrollTo(Index);
+        }
+    }
+    if (FState.BrowserWidth) {
+        // Before the first show the splitter has no sizes of its own; the list takes the rest.
+        const int Browser = DisplayScale().Scaled(*FState.BrowserWidth);
+        FSplitterMain->setSizes({Browser, qMax(1, width() - Browser), 0});
+    }
+    CurrentSettings().HintLumbra = FState.HintLumbra;
+    CurrentSettings().HintBeta = FState.HintBeta;
+    setGeometry(FState.X, FState.Y, FState.Width, FState.Height);
+    if (!FState.Normal)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    Log(QStringLiteral("State settings successfully loaded."));
+}
+
+void TFormMain::SaveStateSettings()
+{
+    Log(QStringLiteral("Saving state settings..."));
+    TMainWindowState State = FState;
+    State.FileTypeFilter = FComboBoxFileType->currentIndex();
+    State.BrowserPath = FFolderModel->filePath(ShellTreeViewBrowser->currentIndex());
+    State.BrowserWidth = DisplayScale().Unscaled(FSplitterMain->sizes().value(0));
+    State.HintLumbra = CurrentSettings().HintLumbra;
+    State.HintBeta = CurrentSettings().HintBeta;
+    State.Normal = !(isMaximized() || isMinimized());
+    if (State.Normal) {
+        State.X = x();
+        State.Y = y();
+        State.Width = width();
+        State.Height = height();
+    }
+    const QString FileName = TAppPaths::SettingsFileName();
+    TIniFile::CreateUtf16FileIfMissing(FileName);
+    TIniFile Ini(FileName);
+    TMainWindowState::Save(Ini, State);
+    Ini.UpdateFile();
+    Log(QStringLiteral("State settings successfully saved."));
+}
+
+void TFormMain::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    if (Startup) {
+        Startup = false;
+        TimerStartup.start();
+    }
+}
+
+void TFormMain::TimerStartupTimer()
+{
+    TimerStartup.stop();
+    if (FStartup.DirectMode)
+        return;
+    // The last list and the command-line files enter the list here once file intake exists.
+    TimerSplash.start();
+}
+
+void TFormMain::TimerSplashTimer()
+{
+    TimerSplash.stop();
+    if (FFormAbout)
+        FFormAbout->CloseSplash();
+    QCoreApplication::processEvents();
+}
+
+void TFormMain::ToolButtonLogClick()
+{
+    CreateFormLog();
+    if (FFormLog->isVisible())
+        FFormLog->close();
+    else
+        FFormLog->show();
+}
+
+void TFormMain::ToolButtonSettingsClick()
+{
+    if (FFormSettings)
+        FFormSettings->exec();
+}
+
+void TFormMain::AboutClick()
+{
+    if (FFormAbout)
+        FFormAbout->exec();
+}
+
+void TFormMain::PrivacyPolicyClick()
+{
+    QDesktopServices::openUrl(QUrl(PrivacyPolicyAddress));
+}
+
+void TFormMain::customEvent(QEvent *Event)
+{
+    if (auto *Message = dynamic_cast<TWorkerMessage *>(Event)) {
+        HandleWorkerMessage(*Message);
+        return; // the payload is freed with the event
+    }
+    QMainWindow::customEvent(Event);
+}
+
+void TFormMain::HandleWorkerMessage(TWorkerMessage &Message)
+{
+    switch (Message.Number()) {
+    case WM_QUICKSEARCH_PROGRESS:
+        QuickSearchProgress(Message.WParam(), Message.LParam());
+        break;
+    case WM_QUICKSEARCH_MATCH:
+        if (auto *Match = dynamic_cast<TQuickSearchMatch *>(Message.Payload()))
+            QuickSearchMatch(Match->FileName);
+        break;
+    case WM_STATUS_MESSAGE:
+        if (auto *Status = dynamic_cast<TStatusMessage *>(Message.Payload()))
+            StatusMessage(Status->Status);
+        break;
+    case WM_QUICKSEARCH_FINISHED:
+        QuickSearchFinished();
+        break;
+    case WM_LOG_MESSAGE:
+        if (auto *LogMessageItem = dynamic_cast<TLogMessage *>(Message.Payload()))
+            LogMessage(LogMessageItem->Event, LogMessageItem->Debug);
+        break;
+    case WM_VIDEO_THUMBNAIL_LOADED:
+        // The frame panel that shows these packets is not part of this build; the packet is
+        // dropped with the event.
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormMain::QuickSearchProgress(qint64 Progress, qint64 Total)
+{
+    if (!ProgressBar)
+        return;
+    ProgressBar->setMaximum(int(std::clamp<qint64>(Total, 0, INT_MAX)));
+    ProgressBar->setValue(int(std::clamp<qint64>(Progress, 0, INT_MAX)));
+}
+
+void TFormMain::QuickSearchMatch(const QString &FileName)
+{
+    // Adding the match to the list belongs to file intake; until it exists the hit is logged.
+    Log(QStringLiteral("Quick search match: ") + FileName);
+}
+
+void TFormMain::StatusMessage(const QString &Status)
+{
+    if (!Status.isEmpty() && LabelStatus)
+        LabelStatus->setText(QString(Status).replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+void TFormMain::QuickSearchFinished()
+{
+    QuickSearchThread = nullptr;
+    if (ProgressBar) {
+        ProgressBar->setMaximum(100);
+        ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+    }
+}
+
+void TFormMain::LogMessage(const QString &Event, bool Debug)
+{
+    if (!Event.isEmpty())
+        Log(Event, Debug);
 }
 
 } // namespace velmora

@@ -1,16 +1,142 @@
 #pragma once
 
+#include "TAudioLibrary.h"
+#include "TMainWindowState.h"
+#include "TStreamList.h"
+
+#include <QImage>
 #include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+class QFileSystemModel;
 
 namespace velmora {
 
-// The main window: it owns the stream list and hosts the browser, the list and the tool bars.
+class TAboutBox;
+class TAppLog;
+class TFormLog;
+class TFormSettings;
+class TWorkerMessage;
+
+// What the entry has read before the main window exists.
+struct TMainStartup
+{
+    bool DirectMode = false;
+    bool ShowSplash = true;
+    QStringList CommandLineFiles;
+};
+
+// The main window: the folder browser, the stream list with its tool bars, the optional web
+// and frame panels, the status line and the log.
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit TFormMain(QWidget *Parent = nullptr);
+    TFormMain(TAppLog &AppLog, const TMainStartup &Startup, QWidget *Parent = nullptr);
+    ~TFormMain() override;
+
+    void Log(const QString &Text, bool Debug = false);
+
+    // The settings dialog and the log window are made by the entry after the main window.
+    void SetFormSettings(TFormSettings *Form);
+    void CreateFormLog();
+    TFormSettings *FormSettings() const { return FFormSettings; }
+    TFormLog *FormLog() const { return FFormLog; }
+    TAboutBox *FormAbout() const { return FFormAbout; }
+
+    void InitializeBASS();
+    bool LoadDefaultThumbnail();
+    bool LoadIcons();
+    void LoadVideoThumbnailBorders();
+    void LoadStateSettings();
+    void SaveStateSettings();
+
+    // Renders the picture resource Name (an SVG under :/icons/) at Size; null when missing.
+    static QImage ResourceImage(const QString &Name, const QSize &Size = QSize());
+
+    // Every command of the window by its caption, for the menus, tool bars and tests.
+    QAction *Command(const QString &Caption) const;
+    QList<QAction *> Commands() const { return FCommands; }
+
+    bool Startup = true;
+    std::unique_ptr<TStreamList> StreamList;
+    bool CancelProcessing = false;
+    QObject *QuickSearchThread = nullptr;
+    QImage DefaultThumbnail;
+    QImage FilmStripLeft;
+    QImage FilmStripRight;
+    QString LastURL;
+
+    QLabel *LabelStatus = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+    QLabel *StatusBarPanels[3] = {};
+    QTimer TimerStartup;
+    QTimer TimerSplash;
+
+    QWidget *PanelBrowser = nullptr;
+    QTreeView *ShellTreeViewBrowser = nullptr;
+    QWidget *PanelStreamList = nullptr;
+    QWidget *PanelWebBrowser = nullptr;
+    QWidget *PanelVideoFrameThumbnails = nullptr;
+    QToolBar *ToolBarMain = nullptr;
+    QToolBar *ToolBarStreamList = nullptr;
+    QLineEdit *EditQuickSearch = nullptr;
+
+    static const QString PrivacyPolicyAddress;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void customEvent(QEvent *Event) override;
+
+private:
+    void BuildMenusAndToolBars();
+    void BuildPanels();
+    QAction *AddCommand(const QString &Caption, const QString &IconName, bool Enabled);
+    void ApplyScale();
+    void LayoutStatusBar();
+    void ShowStatusText(const QString &Text, const QString &Line);
+    void SettingsSaved();
+
+    void TimerStartupTimer();
+    void TimerSplashTimer();
+    void ToolButtonLogClick();
+    void ToolButtonSettingsClick();
+    void AboutClick();
+    void PrivacyPolicyClick();
+
+    void HandleWorkerMessage(TWorkerMessage &Message);
+    void QuickSearchProgress(qint64 Progress, qint64 Total);
+    void QuickSearchMatch(const QString &FileName);
+    void StatusMessage(const QString &Status);
+    void QuickSearchFinished();
+    void LogMessage(const QString &Event, bool Debug);
+
+    TAppLog &FAppLog;
+    TMainStartup FStartup;
+    TAudioLibrary FAudio;
+    TMainWindowState FState;
+    TFormSettings *FFormSettings = nullptr;
+    TFormLog *FFormLog = nullptr;
+    TAboutBox *FFormAbout = nullptr;
+    QFileSystemModel *FFolderModel = nullptr;
+    QSplitter *FSplitterMain = nullptr;
+    QComboBox *FComboBoxFileType = nullptr;
+    QList<QAction *> FCommands;
+    QList<QPair<QAction *, QString>> FCommandIcons;
+    QList<QPair<QToolButton *, QString>> FButtonIcons;
 };
 
 } // namespace velmora

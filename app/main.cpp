@@ -1,5 +1,5 @@
 #include "CommandLine.h"
-#include "TFormMain.h"
+#include "TProgramEntry.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,8 +27,5 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Korvane"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-
-    velmora::TFormMain FormMain;
-    FormMain.show();
-    return QApplication::exec();
+    return velmora::TProgramEntry::Run(Arguments);
 }

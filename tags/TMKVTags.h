@@ -55,6 +55,30 @@ public:
     // Never throws: on malformed or truncated text it keeps what was read up to there.
     bool ParseTagsXML(const QStringList &TagsTextXML);
     void ParseTags();
+
+    // Loading answers a result code (MKVResultCodes.h) and never throws. The tools run only when
+    // the file and their paths exist (3, 4, 6 otherwise). A tool run that fails (exit code 2 or
+    // any other error exit, mapped to 2) or crashes (mkvrcProcessCrashed) or cannot start
+    // (mkvrcProcessNotStarted) ends the load with that code and leaves no tags; exit code 1
+    // (warnings) still counts as read.
+    int LoadFromFile(const QString &FileName, bool GetMediaInfo);
+    int LoadFromXMLFile(const QString &FileName);
+    // Saving answers the mkvpropedit exit code (or the runner's failure code) and lets exceptions
+    // pass after cleaning up, for example when "<FileName>.xml" cannot be created beside the media
+    // file. That name is created exclusively: when it is already taken, the save throws and
+    // changes nothing.
+    int SaveToFile(const QString &FileName);
+    int SaveToXMLFile(const QString &FileName);
+
+    // The facts of InfoText (see TMKVInfoReport.h), read into this document's fields.
+    void ParseMediaInfo();
+    void ParseFileType();
+    void ParsePlayTime();
+    void ParseVideoAttributes();
+    void ParseAudioAttributes();
 };
+
+// Removes every tag from the media file in place; the result codes are those of SaveToFile.
+int DeleteAllTagsFromFile(const QString &FileName, bool PreserveFileDateTime);
 
 } // namespace velmora

@@ -29,17 +29,41 @@ QStringList ReadTextFileLines(const QString &FileName)
     return DecodeTextLines(Bytes);
 }
 
-void WriteTextFileLines(const QString &FileName, const QStringList &Lines)
+namespace {
+
+void WriteOpenFile(QFile &File, const QStringList &Lines)
 {
-    QFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        ThrowFileError("write", File);
     const QByteArray Bytes = EncodeTextLines(Lines);
     if (File.write(Bytes) != Bytes.size() || !File.flush())
         ThrowFileError("write", File);
     File.close();
     if (File.error() != QFileDevice::NoError)
         ThrowFileError("write", File);
+}
+
+} // namespace
+
+void WriteTextFileLines(const QString &FileName, const QStringList &Lines)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ThrowFileError("write", File);
+    WriteOpenFile(File, Lines);
+}
+
+void WriteNewTextFileLines(const QString &FileName, const QStringList &Lines)
+{
+    QFile File(FileName);
+    // NewOnly opens with O_CREAT | O_EXCL: no existing name is ever followed or truncated.
+    if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        ThrowFileError("create", File);
+    try {
+        WriteOpenFile(File, Lines);
+    } catch (...) {
+        File.close();
+        QFile::remove(FileName);
+        throw;
+    }
 }
 
 } // namespace velmora

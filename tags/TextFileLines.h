@@ -14,4 +14,9 @@ QStringList ReadTextFileLines(const QString &FileName);
 // line), replacing the file. Throws std::runtime_error when the file cannot be created or fully written.
 void WriteTextFileLines(const QString &FileName, const QStringList &Lines);
 
+// As WriteTextFileLines, but only into a file it creates itself: when anything (a file, a folder,
+// a link) already has that name, it throws and leaves it alone. A file it created but could not
+// fully write is removed before it throws.
+void WriteNewTextFileLines(const QString &FileName, const QStringList &Lines);
+
 } // namespace velmora

@@ -1,8 +1,12 @@
 #include "ToolRunner.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 
+#include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -22,6 +26,26 @@ void MarkInheritedDescriptorsCloseOnExec(int OpenMax)
         if (Flags >= 0 && !(Flags & FD_CLOEXEC))
             fcntl(Fd, F_SETFD, Flags | FD_CLOEXEC);
     }
+}
+
+// The locale a child started with Environment gets for its character handling, as the C library
+// resolves it: LC_ALL, then LC_CTYPE, then LANG; a name that is not installed means "C".
+bool ChildLocaleIsUTF8(const QProcessEnvironment &Environment)
+{
+    QByteArray Name;
+    for (const char *Variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        Name = Environment.value(QString::fromLatin1(Variable)).toLocal8Bit();
+        if (!Name.isEmpty())
+            break;
+    }
+    if (Name.isEmpty())
+        return false;
+    const locale_t Locale = newlocale(LC_CTYPE_MASK, Name.constData(), locale_t(nullptr));
+    if (Locale == locale_t(nullptr))
+        return false;
+    const bool UTF8 = std::strcmp(nl_langinfo_l(CODESET, Locale), "UTF-8") == 0;
+    freelocale(Locale);
+    return UTF8;
 }
 
 bool NeedsQuoting(const QString &Word)
@@ -90,6 +114,14 @@ int RunProcessAndWait(const QString &Program, const QStringList &Arguments)
     Process.setStandardOutputFile(QProcess::nullDevice());
     Process.setStandardErrorFile(QProcess::nullDevice());
     Process.setChildProcessModifier([OpenMax] { MarkInheritedDescriptorsCloseOnExec(OpenMax); });
+    // Arguments are passed as UTF-8. Under a C or other non-UTF-8 locale the MKVToolNix programs
+    // decode them in that charset and fail to open any file whose name is not plain ASCII, so such
+    // a child gets a UTF-8 locale; a child already in one inherits the environment untouched.
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    if (!ChildLocaleIsUTF8(Environment)) {
+        Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        Process.setProcessEnvironment(Environment);
+    }
     Process.start(Program, Arguments);
     if (!Process.waitForStarted(-1))
         return mkvrcProcessNotStarted;

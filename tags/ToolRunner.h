@@ -10,7 +10,8 @@ namespace velmora {
 // Runs Program with Arguments as a child process and blocks the calling thread until it ends,
 // without time limit. No shell is involved: every argument reaches the program exactly as given
 // (blanks, quotes, leading dashes, "$(...)", line breaks). The child runs in the caller's current
-// folder and environment, reads end-of-file on its standard input, inherits no other open files,
+// folder and environment (with LC_ALL=C.UTF-8 added when that environment would give it a locale
+// that is not UTF-8), reads end-of-file on its standard input, inherits no other open files,
 // and its output goes nowhere. Needs no event loop, so any thread may call it.
 // Answers the child's exit code, mkvrcProcessNotStarted when it could not be started, or
 // mkvrcProcessCrashed when it ended by a signal.

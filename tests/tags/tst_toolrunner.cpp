@@ -201,6 +201,52 @@ private slots:
         QCOMPARE(QString::fromUtf8(ReadAll(Dir.filePath(QStringLiteral("out")))), Expected);
     }
 
+    // A child gets LC_ALL=C.UTF-8 only where the caller's locale variables would not give it a
+    // UTF-8 locale; otherwise its locale variables are the caller's.
+    void ChildLocale_data()
+    {
+        QTest::addColumn<QByteArray>("LcAll");
+        QTest::addColumn<QByteArray>("LcCtype");
+        QTest::addColumn<QByteArray>("Lang");
+        QTest::addColumn<QString>("Seen");
+        QTest::newRow("UTF-8 LANG kept") << QByteArray() << QByteArray() << QByteArray("C.UTF-8") << "|C.UTF-8";
+        QTest::newRow("UTF-8 LC_CTYPE kept") << QByteArray() << QByteArray("C.utf8") << QByteArray("C") << "|C";
+        QTest::newRow("LANG=C") << QByteArray() << QByteArray() << QByteArray("C") << "C.UTF-8|C";
+        QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << "C.UTF-8|";
+        QTest::newRow("LC_ALL=POSIX wins over UTF-8 LANG") << QByteArray("POSIX") << QByteArray()
+                                                         << QByteArray("C.UTF-8") << "C.UTF-8|C.UTF-8";
+        QTest::newRow("locale not installed") << QByteArray() << QByteArray() << QByteArray("xx_YY.UTF-8")
+                                              << "C.UTF-8|xx_YY.UTF-8";
+    }
+
+    void ChildLocale()
+    {
+        QFETCH(QByteArray, LcAll);
+        QFETCH(QByteArray, LcCtype);
+        QFETCH(QByteArray, Lang);
+        QFETCH(QString, Seen);
+        const QByteArray Saved[] = {qgetenv("LC_ALL"), qgetenv("LC_CTYPE"), qgetenv("LANG")};
+        const char *Names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+        const QByteArray Values[] = {LcAll, LcCtype, Lang};
+        for (int i = 0; i < 3; ++i) {
+            if (Values[i].isEmpty())
+                qunsetenv(Names[i]);
+            else
+                qputenv(Names[i], Values[i]);
+        }
+        QTemporaryDir Dir;
+        const QString Out = Dir.filePath(QStringLiteral("out"));
+        const int Result = RunScript(QStringLiteral("printf '%s|%s' \"$LC_ALL\" \"$LANG\" > \"$0\""), Out);
+        for (int i = 0; i < 3; ++i) {
+            if (Saved[i].isEmpty())
+                qunsetenv(Names[i]);
+            else
+                qputenv(Names[i], Saved[i]);
+        }
+        QCOMPARE(Result, 0);
+        QCOMPARE(QString::fromUtf8(ReadAll(Out)), Seen);
+    }
+
     void OpenFilesAreNotInherited()
     {
         QTemporaryDir Dir;

@@ -1,0 +1,67 @@
+#include "TDirectMode.h"
+
+#include "CommandLine.h"
+#include "IDialogs.h"
+
+#include <QFileInfo>
+
+namespace velmora {
+
+namespace {
+
+const QString NoFiles = QStringLiteral("No files specified, exiting!");
+const QString NoFilesFound = QStringLiteral("No files specified found, exiting!");
+
+// The tool windows of the direct modes are not part of this build yet; the user is told which
+// one, and nothing is opened.
+void ReportUnavailable(const QString &Window)
+{
+    IDialogs::Current().Information(Window + QStringLiteral(" is not available in this version yet, exiting!"));
+}
+
+} // namespace
+
+bool TDirectMode::IsDirectMode(const QStringList &Arguments)
+{
+    return !Arguments.isEmpty() && IsDirectModeSwitch(Arguments.first());
+}
+
+QStringList TDirectMode::ExistingFiles(const QStringList &Arguments)
+{
+    QStringList Files;
+    for (qsizetype i = 1; i < Arguments.size(); ++i)
+        if (QFileInfo(Arguments.at(i)).isFile())
+            Files << Arguments.at(i);
+    return Files;
+}
+
+bool TDirectMode::StartDirectMode(const QStringList &Arguments)
+{
+    if (Arguments.size() < 2) {
+        IDialogs::Current().Information(NoFiles);
+        return false;
+    }
+    const QString &Switch = Arguments.first();
+    if (Switch == QLatin1String("-edittagstree")) {
+        // Only the one name after the switch counts here, and only whether it is empty.
+        if (Arguments.at(1).isEmpty()) {
+            IDialogs::Current().Information(NoFilesFound);
+            return false;
+        }
+        ReportUnavailable(QStringLiteral("The tags tree editor"));
+        return false;
+    }
+    if (ExistingFiles(Arguments).isEmpty()) {
+        IDialogs::Current().Information(NoFilesFound);
+        return false;
+    }
+    if (Switch == QLatin1String("-editvideotags"))
+        ReportUnavailable(QStringLiteral("The video tag editor"));
+    else if (Switch == QLatin1String("-editaudiotags"))
+        ReportUnavailable(QStringLiteral("The audio tag editor"));
+    else
+        ReportUnavailable(QStringLiteral("The rename window"));
+    return false;
+}
+
+} // namespace velmora

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+namespace velmora {
+
+// The start in which one tool window is opened for the files named after a switch, instead
+// of the main window.
+class TDirectMode
+{
+public:
+    // The first argument is exactly one of the four switches (letter case counts).
+    static bool IsDirectMode(const QStringList &Arguments);
+    // The arguments after the switch that name existing files, in their order.
+    static QStringList ExistingFiles(const QStringList &Arguments);
+    // Runs the direct mode Arguments ask for, telling the user through IDialogs when there is
+    // nothing to open; answers whether a window was opened and the program should go on.
+    static bool StartDirectMode(const QStringList &Arguments);
+};
+
+} // namespace velmora

@@ -1,0 +1,104 @@
+#include "TSettingsStore.h"
+
+#include "TIniFile.h"
+
+namespace velmora {
+
+namespace {
+
+const QString Search = QStringLiteral("Search");
+const QString Display = QStringLiteral("Display");
+const QString Options = QStringLiteral("Options");
+const QString FileDialogs = QStringLiteral("File dialogs");
+const QString Frames = QStringLiteral("Video frames preview");
+const QString Hints = QStringLiteral("Hints");
+const QString Poster = QStringLiteral("Poster");
+const QString MergeTags = QStringLiteral("Dialog merge tags");
+const QString MergeTagsTemplate = QStringLiteral("Dialog merge tags template");
+const QString Tags = QStringLiteral("Tags");
+
+} // namespace
+
+TSettingsValues TSettingsStore::Load(const TIniFile &File, const TSettingsValues &Current)
+{
+    const TSettingsValues D;
+    TSettingsValues V = Current;
+    V.CollectFolders = File.ReadBool(Search, QStringLiteral("Collect folders"), D.CollectFolders);
+    V.Scaling = File.ReadInteger(Display, QStringLiteral("Scaling"), D.Scaling);
+    V.AnimatePageChange = File.ReadBool(Display, QStringLiteral("Animate page change"), D.AnimatePageChange);
+    V.PreserveFileDateTime = File.ReadBool(Options, QStringLiteral("Preserve file date time"), D.PreserveFileDateTime);
+    V.SetDateTimeTagged = File.ReadBool(Options, QStringLiteral("Set date and time tagged"), D.SetDateTimeTagged);
+    V.LoadLastListOnStartup = File.ReadBool(Options, QStringLiteral("Load last list on startup"), D.LoadLastListOnStartup);
+    V.ShowSplashScreenOnStartup =
+        File.ReadBool(Options, QStringLiteral("Show splash screen on startup"), D.ShowSplashScreenOnStartup);
+    // The second key is read last and wins when the file holds both as 1.
+    V.UseStandardFileDialogs = File.ReadBool(FileDialogs, QStringLiteral("Use Windows"), true);
+    V.UseStandardFileDialogs = !File.ReadBool(FileDialogs, QStringLiteral("Use Quarnel Dialogs"), false);
+    V.FramesAutomatic = File.ReadBool(Frames, QStringLiteral("Automatic"), D.FramesAutomatic);
+    V.FramesSeconds = File.ReadBool(Frames, QStringLiteral("Seconds"), D.FramesSeconds);
+    V.FramesSecondsValue = File.ReadInteger(Frames, QStringLiteral("Seconds value"), D.FramesSecondsValue);
+    V.FrameThumbnailWidth = File.ReadInteger(Frames, QStringLiteral("Thumbnail width"), D.FrameThumbnailWidth);
+    V.FrameThumbnailHeight = File.ReadInteger(Frames, QStringLiteral("Thumbnail height"), D.FrameThumbnailHeight);
+    V.HintMultipleTagEdit = File.ReadBool(Hints, QStringLiteral("Multiple tag edit"), D.HintMultipleTagEdit);
+    V.HintMultipleTagEditLockAllFields =
+        File.ReadBool(Hints, QStringLiteral("Multiple tag edit lock all fields"), D.HintMultipleTagEditLockAllFields);
+    V.HintDisplayAddPosterDialog =
+        File.ReadBool(Hints, QStringLiteral("Display add poster dialog"), D.HintDisplayAddPosterDialog);
+    V.HintAddPosterChoice = File.ReadBool(Hints, QStringLiteral("Add poster choice"), D.HintAddPosterChoice);
+    V.HintSeries = File.ReadBool(Hints, QStringLiteral("Series"), D.HintSeries);
+    V.HintEditChapterTags = File.ReadBool(Hints, QStringLiteral("Edit chapter tags"), D.HintEditChapterTags);
+    V.PreferPortrait = File.ReadBool(Poster, QStringLiteral("Prefer portrait"), D.PreferPortrait);
+    V.PreferLandscape = File.ReadBool(Poster, QStringLiteral("Prefer landscape"), D.PreferLandscape);
+    V.DisplayMergeTagsDialog = File.ReadBool(MergeTags, QStringLiteral("Display dialog"), D.DisplayMergeTagsDialog);
+    V.DisplayMergeTagsTemplateDialog =
+        File.ReadBool(MergeTagsTemplate, QStringLiteral("Display dialog"), D.DisplayMergeTagsTemplateDialog);
+    V.DefaultTargetTypeVideo = File.ReadString(Tags, QStringLiteral("Default target type video"), D.DefaultTargetTypeVideo);
+    V.DefaultTargetTypeAudio = File.ReadString(Tags, QStringLiteral("Default target type audio"), D.DefaultTargetTypeAudio);
+    // Lumbra and Beta belong to the main window's state; they pass through unchanged.
+    return V;
+}
+
+void TSettingsStore::Save(TIniFile &File, const TSettingsValues &V)
+{
+    File.WriteBool(Search, QStringLiteral("Collect folders"), V.CollectFolders);
+    File.WriteInteger(Display, QStringLiteral("Scaling"), V.Scaling);
+    File.WriteBool(Display, QStringLiteral("Animate page change"), V.AnimatePageChange);
+    File.WriteBool(Options, QStringLiteral("Preserve file date time"), V.PreserveFileDateTime);
+    File.WriteBool(Options, QStringLiteral("Set date and time tagged"), V.SetDateTimeTagged);
+    File.WriteBool(Options, QStringLiteral("Load last list on startup"), V.LoadLastListOnStartup);
+    File.WriteBool(Options, QStringLiteral("Show splash screen on startup"), V.ShowSplashScreenOnStartup);
+    File.WriteBool(FileDialogs, QStringLiteral("Use Windows"), V.UseStandardFileDialogs);
+    File.WriteBool(FileDialogs, QStringLiteral("Use Quarnel Dialogs"), !V.UseStandardFileDialogs);
+    File.WriteBool(Frames, QStringLiteral("Automatic"), V.FramesAutomatic);
+    File.WriteBool(Frames, QStringLiteral("Seconds"), V.FramesSeconds);
+    File.WriteInteger(Frames, QStringLiteral("Seconds value"), V.FramesSecondsValue);
+    File.WriteInteger(Frames, QStringLiteral("Thumbnail width"), V.FrameThumbnailWidth);
+    File.WriteInteger(Frames, QStringLiteral("Thumbnail height"), V.FrameThumbnailHeight);
+    File.WriteBool(Hints, QStringLiteral("Multiple tag edit"), V.HintMultipleTagEdit);
+    File.WriteBool(Hints, QStringLiteral("Multiple tag edit lock all fields"), V.HintMultipleTagEditLockAllFields);
+    File.WriteBool(Hints, QStringLiteral("Display add poster dialog"), V.HintDisplayAddPosterDialog);
+    File.WriteBool(Hints, QStringLiteral("Add poster choice"), V.HintAddPosterChoice);
+    File.WriteBool(Hints, QStringLiteral("Series"), V.HintSeries);
+    File.WriteBool(Hints, QStringLiteral("Edit chapter tags"), V.HintEditChapterTags);
+    File.WriteBool(Poster, QStringLiteral("Prefer portrait"), V.PreferPortrait);
+    File.WriteBool(Poster, QStringLiteral("Prefer landscape"), V.PreferLandscape);
+    File.WriteBool(MergeTags, QStringLiteral("Display dialog"), V.DisplayMergeTagsDialog);
+    File.WriteBool(MergeTagsTemplate, QStringLiteral("Display dialog"), V.DisplayMergeTagsTemplateDialog);
+    File.WriteString(Tags, QStringLiteral("Default target type video"), V.DefaultTargetTypeVideo);
+    File.WriteString(Tags, QStringLiteral("Default target type audio"), V.DefaultTargetTypeAudio);
+}
+
+TSettingsValues TSettingsStore::LoadFromFile(const QString &FileName, const TSettingsValues &Current)
+{
+    return Load(TIniFile(FileName), Current);
+}
+
+bool TSettingsStore::SaveToFile(const QString &FileName, const TSettingsValues &Values)
+{
+    TIniFile::CreateUtf16FileIfMissing(FileName);
+    TIniFile File(FileName);
+    Save(File, Values);
+    return File.UpdateFile();
+}
+
+} // namespace velmora

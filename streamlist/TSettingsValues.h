@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+// The user options of the settings file and the program-wide remembered answers, as one plain
+// record. The settings dialog binds its controls to it; every other window reads the options it
+// needs from the program-wide instance, CurrentSettings().
+struct TSettingsValues
+{
+    // [Search]
+    bool CollectFolders = true;
+    // [Display]
+    int Scaling = 0;
+    bool AnimatePageChange = false;
+    // [Options]
+    bool PreserveFileDateTime = false;
+    bool SetDateTimeTagged = true;
+    bool LoadLastListOnStartup = true;
+    bool ShowSplashScreenOnStartup = true;
+    // [File dialogs] "Use Windows" / "Use Quarnel Dialogs": the platform's native file dialogs,
+    // or Qt's own widget-based ones.
+    bool UseStandardFileDialogs = true;
+    // [Video frames preview]
+    bool FramesAutomatic = true;
+    bool FramesSeconds = false;
+    int FramesSecondsValue = 60;
+    int FrameThumbnailWidth = 240;  // at 96 dots per inch
+    int FrameThumbnailHeight = 180; // at 96 dots per inch
+    // [Hints]
+    bool HintMultipleTagEdit = true;
+    bool HintMultipleTagEditLockAllFields = true;
+    bool HintDisplayAddPosterDialog = true;
+    bool HintAddPosterChoice = true;
+    bool HintSeries = true;
+    bool HintEditChapterTags = true;
+    bool HintLumbra = true; // main-window state, kept with the other hints
+    bool HintBeta = true;
+    // [Poster]
+    bool PreferPortrait = true;
+    bool PreferLandscape = false;
+    // [Dialog merge tags] and [Dialog merge tags template]
+    bool DisplayMergeTagsDialog = true;
+    bool DisplayMergeTagsTemplateDialog = true;
+    // [Tags]
+    QString DefaultTargetTypeVideo = QStringLiteral("50");
+    QString DefaultTargetTypeAudio = QStringLiteral("30");
+
+    bool operator==(const TSettingsValues &) const = default;
+};
+
+TSettingsValues &CurrentSettings();
+
+} // namespace velmora

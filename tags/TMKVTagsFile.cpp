@@ -1,0 +1,198 @@
+// Loading a document from a media file or a tags XML file and saving it back, through the
+// MKVToolNix programs and temporary files.
+#include "TMKVTags.h"
+
+#include "MKVResultCodes.h"
+#include "MKVToolCommands.h"
+#include "MKVToolPaths.h"
+#include "TFileTime.h"
+#include "TMKVInfoReport.h"
+#include "TempFiles.h"
+#include "TextFileLines.h"
+#include "TextLines.h"
+#include "ToolRunner.h"
+
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace velmora {
+
+namespace {
+
+bool ToolFound(const QString &Path)
+{
+    return QFileInfo(Path).isFile();
+}
+
+// The tools answer 0, 1 (warnings) or 2 (error). Any other exit status is an error too, folded
+// into 2 so that it can never be mistaken for one of our own codes 3 to 7; the runner's own
+// failure codes pass through.
+int RunTool(const TToolCommand &Command)
+{
+    const int Code = RunProcessAndWait(Command.Program, Command.Arguments);
+    switch (Code) {
+    case mkvrcSuccess:
+    case mkvrcWarning:
+    case mkvrcProcessCrashed:
+    case mkvrcProcessNotStarted:
+        return Code;
+    default:
+        return mkvrcError;
+    }
+}
+
+// The output of a run that failed is not read: mkvextract writes its error message into the
+// output file, and with temporary files made in advance that file always exists.
+bool OutputUsable(int Code)
+{
+    return Code == mkvrcSuccess || Code == mkvrcWarning;
+}
+
+QStringList GeneratedXML(const TMKVTags &Document)
+{
+    QStringList XMLText;
+    // Half a document written to a media file would silently drop the tags that are missing.
+    if (!Document.GenerateXML(XMLText))
+        throw std::runtime_error("the tags could not be written out as XML");
+    return XMLText;
+}
+
+} // namespace
+
+int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
+{
+    int Result = mkvrcNotReached;
+    try {
+        Clear();
+        if (GetFileSizeOf(FileName) < 0)
+            return mkvrcFileOpenError;
+        this->FileName = FileName;
+        FileSize = GetFileSizeOf(FileName);
+
+        if (GetMediaInfo) {
+            if (!ToolFound(MKVInfoPath))
+                return mkvrcMKVInfoNotFound;
+            TTempFile Report = TTempFile::Create(QStringLiteral(".txt"));
+            const int Code = RunTool(MKVInfoReportCommand(Report.FileName(), FileName));
+            if (!OutputUsable(Code))
+                return Code;
+            InfoText = ReadTextFileLines(Report.FileName());
+            Report.Remove();
+            InfoTextString = JoinTextLines(InfoText);
+            ParseMediaInfo();
+        }
+
+        if (!ToolFound(MKVExtractPath))
+            return mkvrcMKVExtractNotFound;
+        TTempFile Xml = TTempFile::Create(QStringLiteral(".txt"));
+        const int Code = RunTool(MKVExtractTagsCommand(FileName, Xml.FileName()));
+        if (!OutputUsable(Code))
+            return Code;
+        TagsText = ReadTextFileLines(Xml.FileName());
+        Xml.Remove();
+        TagsTextString = JoinTextLines(TagsText);
+        ParseTags();
+        Result = mkvrcSuccess;
+    } catch (...) {
+        // A load answers the code it reached; the temporary files are gone with their guards.
+    }
+    return Result;
+}
+
+int TMKVTags::LoadFromXMLFile(const QString &FileName)
+{
+    int Result = mkvrcNotReached;
+    try {
+        Clear();
+        if (GetFileSizeOf(FileName) < 0)
+            return mkvrcFileOpenError;
+        // No tool runs here, but a tags file is only of use where mkvextract made it and where
+        // the tags can be written back, so a missing mkvextract is still reported.
+        if (!ToolFound(MKVExtractPath))
+            return mkvrcMKVExtractNotFound;
+        this->FileName = FileName;
+        FileSize = GetFileSizeOf(FileName);
+        TagsText = ReadTextFileLines(FileName);
+        ParseTags();
+        Result = mkvrcSuccess;
+    } catch (...) {
+    }
+    return Result;
+}
+
+int TMKVTags::SaveToFile(const QString &FileName)
+{
+    if (GetFileSizeOf(FileName) < 0)
+        return mkvrcFileOpenError;
+    if (!ToolFound(MKVPropEditPath))
+        return mkvrcMKVPropEditNotFound;
+
+    // Declared first so that it puts the time back last, after the tool and every clean-up.
+    const TFileTimeGuard Time(FileName, PreserveFileDateTime);
+    SaveReport.clear();
+    TTempFile Report = TTempFile::Create(QStringLiteral(".out.txt"));
+
+    // mkvpropedit reads the tags from "<media>.xml". A file of that name may belong to the user,
+    // so it is created exclusively and the save fails rather than overwrite (and then delete) it.
+    const QString XmlName = FileName + QStringLiteral(".xml");
+    WriteNewTextFileLines(XmlName, GeneratedXML(*this));
+    TTempFile Xml(XmlName);
+
+    const int Result = RunTool(MKVPropEditWriteTagsCommand(FileName, Report.FileName()));
+    Xml.Remove();
+
+    if (QFileInfo::exists(Report.FileName())) {
+        SaveReport = ReadTextFileLines(Report.FileName());
+        Report.Remove();
+        SaveReportString = JoinTextLines(SaveReport);
+    }
+    return Result;
+}
+
+int TMKVTags::SaveToXMLFile(const QString &FileName)
+{
+    int Result = mkvrcNotReached;
+    SaveReport.clear();
+    WriteTextFileLines(FileName, GeneratedXML(*this));
+    if (GetFileSizeOf(FileName) >= 0)
+        Result = mkvrcSuccess;
+    return Result;
+}
+
+void TMKVTags::ParseMediaInfo()
+{
+    velmora::ParseMediaInfo(InfoText, ContentTypes, PlayTime, VideoAttributes, AudioAttributes);
+}
+
+void TMKVTags::ParseFileType()
+{
+    velmora::ParseFileType(InfoText, ContentTypes);
+}
+
+void TMKVTags::ParsePlayTime()
+{
+    PlayTime = velmora::ParsePlayTime(InfoText);
+}
+
+void TMKVTags::ParseVideoAttributes()
+{
+    velmora::ParseVideoAttributes(InfoText, VideoAttributes);
+}
+
+void TMKVTags::ParseAudioAttributes()
+{
+    velmora::ParseAudioAttributes(InfoText, AudioAttributes);
+}
+
+int DeleteAllTagsFromFile(const QString &FileName, bool PreserveFileDateTime)
+{
+    if (GetFileSizeOf(FileName) < 0)
+        return mkvrcFileOpenError;
+    if (!ToolFound(MKVPropEditPath))
+        return mkvrcMKVPropEditNotFound;
+    const TFileTimeGuard Time(FileName, PreserveFileDateTime);
+    return RunTool(MKVPropEditRemoveAllTagsCommand(FileName));
+}
+
+} // namespace velmora
