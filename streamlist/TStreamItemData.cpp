@@ -106,8 +106,9 @@ QString MakeSeasonEpisode(const TMKVTags &Tags)
 
 QString MakeAudioAttributes(const TMKVAudioAttributes &Audio)
 {
-    QString Text = QLocale::system().toString(Audio.SampleRate, 'g', QLocale::FloatingPointShortest) +
-                   QStringLiteral(" Hz, ");
+    QLocale Locale = QLocale::system();
+    Locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString Text = Locale.toString(Audio.SampleRate, 'g', QLocale::FloatingPointShortest) + QStringLiteral(" Hz, ");
     if (Audio.Bits != 0)
         Text += QString::number(Audio.Bits) + QStringLiteral(" bit, ");
     Text += QString::number(Audio.Channels) + QStringLiteral(" ch");

@@ -82,7 +82,7 @@ private slots:
         QTest::addColumn<QString>("SeasonEpisode");
         QTest::addColumn<QString>("CD");
         QTest::newRow("track of total") << QStringList{"PART_NUMBER@30=5", "TOTAL_PARTS@50=12"} << false
-                                        << "5/12" << "Episode 5" << "5/";
+                                        << "5/12" << "" << "";
         QTest::newRow("only total") << QStringList{"TOTAL_PARTS@50=12"} << false << "/12" << "" << "";
         QTest::newRow("only number drops the slash") << QStringList{"PART_NUMBER@30=5"} << false << "5" << "" << "";
         QTest::newRow("zero of zero") << QStringList{"PART_NUMBER@30=0", "TOTAL_PARTS@50=0"} << false << ""

@@ -28,8 +28,9 @@ private slots:
         TStreamList List;
         TStreamListModel Model(List);
         QAbstractItemModelTester Tester(&Model);
+        int Expected = 0;
         for (const char *Name : {"/a.mkv", "/b.mkv", "/c.mkv", "/d.mkv", "/e.mkv"})
-            QCOMPARE(Model.AddStream(List.Add(QString::fromLatin1(Name))), Model.rowCount() - 1);
+            QCOMPARE(Model.AddStream(List.Add(QString::fromLatin1(Name))), Expected++);
         QCOMPARE(Model.AddStream(nullptr), -1);
         QCOMPARE(Model.FileNameAt(2), QStringLiteral("/c.mkv"));
         QCOMPARE(Model.ItemAt(2), List.Find(QStringLiteral("/c.mkv")));
