@@ -63,6 +63,7 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
     Log(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(" Velmora ") +
         QStringLiteral(VELMORA_VERSION) + QStringLiteral(" startup..."));
     StreamList = std::make_unique<TStreamList>();
+    StreamListModel = new TStreamListModel(*StreamList, this);
     if (FStartup.DirectMode)
         return;
 
@@ -114,10 +115,17 @@ TFormMain::~TFormMain()
     }
     // The field is emptied before the list goes, so nothing reaches items while they are freed.
     std::unique_ptr<TStreamList> List = std::move(StreamList);
+    delete StreamListModel;
+    StreamListModel = nullptr;
     List.reset();
     if (!FStartup.DirectMode)
         Log(QStringLiteral("Shutdown finished."));
     FAppLog.SetShowLine(nullptr);
+}
+
+void TFormMain::AddStreamToThumbnailView(TStreamItem *StreamItem)
+{
+    StreamListModel->AddStream(StreamItem);
 }
 
 void TFormMain::Log(const QString &Text, bool Debug)

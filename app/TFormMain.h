@@ -3,6 +3,7 @@
 #include "TAudioLibrary.h"
 #include "TMainWindowState.h"
 #include "TStreamList.h"
+#include "TStreamListModel.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -61,6 +62,9 @@ public:
     bool LoadIcons();
     void LoadVideoThumbnailBorders();
     void LoadStateSettings();
+
+    // Appends the entry's row and fills its texts; nothing happens for a missing item.
+    void AddStreamToThumbnailView(TStreamItem *StreamItem);
     void SaveStateSettings();
 
     // Renders the picture resource Name (an SVG under :/icons/) at Size; null when missing.
@@ -72,6 +76,8 @@ public:
 
     bool Startup = true;
     std::unique_ptr<TStreamList> StreamList;
+    // The visual list: one row per entry; removing a row frees its item (owned by the window).
+    TStreamListModel *StreamListModel = nullptr;
     bool CancelProcessing = false;
     QObject *QuickSearchThread = nullptr;
     QImage DefaultThumbnail;
