@@ -3,11 +3,13 @@
 #include "TAboutBox.h"
 #include "TAppLog.h"
 #include "TAppPaths.h"
+#include "EntryPicture.h"
 #include "TDisplayScale.h"
 #include "TFormLog.h"
 #include "TFormSettings.h"
 #include "TIniFile.h"
 #include "TSettingsValues.h"
+#include "TThumbnailGrabber.h"
 #include "TWorkerMessage.h"
 
 #include <QAction>
@@ -66,6 +68,8 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
     StreamListModel = new TStreamListModel(*StreamList, this);
     if (FStartup.DirectMode)
         return;
+    FThumbnailGrabber = new TThumbnailGrabber(this);
+    connect(FThumbnailGrabber, &TThumbnailGrabber::Grabbed, this, &TFormMain::EntryFrameGrabbed);
 
     BuildPanels();
     BuildMenusAndToolBars();
@@ -102,6 +106,9 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
 
 TFormMain::~TFormMain()
 {
+    // Frame grabs still running finish before the list they report to goes away.
+    delete FThumbnailGrabber;
+    FThumbnailGrabber = nullptr;
     if (!FStartup.DirectMode) {
         // Each step runs even when one before it failed; the last line is always written.
         try {
@@ -125,7 +132,59 @@ TFormMain::~TFormMain()
 
 void TFormMain::AddStreamToThumbnailView(TStreamItem *StreamItem)
 {
-    StreamListModel->AddStream(StreamItem);
+    if (!StreamItem)
+        return;
+    try {
+        StreamListModel->AddStream(StreamItem);
+        if (!StreamItem->Thumbnail)
+            GetCoverArtForStream(StreamItem);
+    } catch (...) {
+        // An entry without its picture or texts is still an entry.
+    }
+}
+
+void TFormMain::SetItemData(TStreamItem *StreamItem)
+{
+    if (StreamItem)
+        StreamListModel->SetItemData(StreamListModel->FindRow(StreamItem->FileName));
+}
+
+void TFormMain::UpdateAllStreamListItems()
+{
+    for (int Row = 0; Row < StreamListModel->rowCount(); ++Row)
+        StreamListModel->SetItemData(Row); // rows without an item are left as they are
+    if (VirtualStringTreeStreamList)
+        VirtualStringTreeStreamList->viewport()->update();
+}
+
+bool TFormMain::GetCoverArtForStream(TStreamItem *StreamItem)
+{
+    if (!StreamItem)
+        return false;
+    try {
+        const QSize Size(DisplayScale().EntryThumbnailWidth, DisplayScale().EntryThumbnailHeight);
+        const TEntryPictureResult Result =
+            MakeEntryPicture(*StreamItem, !CurrentSettings().PreferLandscape, Size, FilmStripLeft, FilmStripRight);
+        if (Result == TEntryPictureResult::NeedsFrameGrab && FThumbnailGrabber) {
+            const double PlayTime = StreamItem->PlayTime > 0 ? StreamItem->PlayTime : StreamItem->MKVTags->PlayTime;
+            FThumbnailGrabber->Request(StreamItem->FileName, PlayTime, Size, FilmStripLeft, FilmStripRight);
+        }
+        return Result == TEntryPictureResult::Cover || Result == TEntryPictureResult::CachedThumbnail;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TFormMain::EntryFrameGrabbed(const QString &FileName, const QImage &Picture)
+{
+    // The entry may have left the list, or got a picture of its own, while the frame was grabbed.
+    if (Picture.isNull() || !StreamList)
+        return;
+    TStreamItem *Item = StreamList->Find(FileName);
+    if (!Item || Item->Thumbnail)
+        return;
+    Item->Thumbnail = std::make_unique<QImage>(Picture);
+    StreamListModel->UpdateRow(StreamListModel->FindRow(FileName));
 }
 
 void TFormMain::Log(const QString &Text, bool Debug)
@@ -230,15 +289,14 @@ void TFormMain::BuildPanels()
     PanelStreamList = new QWidget(this);
     ToolBarStreamList = new QToolBar(QStringLiteral("Stream list"), PanelStreamList);
     ToolBarStreamList->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto *ListPlaceholder = new QWidget(PanelStreamList);
-    ListPlaceholder->setObjectName(QStringLiteral("VirtualStringTreeStreamList"));
-    ListPlaceholder->setAutoFillBackground(true);
-    ListPlaceholder->setBackgroundRole(QPalette::Base);
+    VirtualStringTreeStreamList = new TStreamListView(PanelStreamList);
+    VirtualStringTreeStreamList->setObjectName(QStringLiteral("VirtualStringTreeStreamList"));
+    VirtualStringTreeStreamList->setModel(StreamListModel);
     PanelVideoFrameThumbnails = new QWidget(PanelStreamList);
     auto *ListLayout = new QVBoxLayout(PanelStreamList);
     ListLayout->setContentsMargins(0, 0, 0, 0);
     ListLayout->addWidget(ToolBarStreamList);
-    ListLayout->addWidget(ListPlaceholder, 1);
+    ListLayout->addWidget(VirtualStringTreeStreamList, 1);
     ListLayout->addWidget(PanelVideoFrameThumbnails);
 
     // Web panel on the right, hidden until it is asked for.
@@ -420,6 +478,8 @@ bool TFormMain::LoadDefaultThumbnail()
         Log(QStringLiteral("Error while loading default thumbnail."));
         return false;
     }
+    if (VirtualStringTreeStreamList)
+        VirtualStringTreeStreamList->DefaultThumbnail = DefaultThumbnail;
     Log(QStringLiteral("Default thumbnail successfully loaded."));
     return true;
 }
@@ -501,6 +561,11 @@ void TFormMain::LoadStateSettings()
         const int Browser = DisplayScale().Scaled(*FState.BrowserWidth);
         FSplitterMain->setSizes({Browser, qMax(1, width() - Browser), 0});
     }
+    // The first column's width follows the entry picture and is not taken from the file.
+    for (int Column = 1; Column < TStreamListModel::ColumnCount; ++Column)
+        if (FState.ColumnWidths[size_t(Column)] > 0)
+            VirtualStringTreeStreamList->header()->resizeSection(
+                Column, DisplayScale().Scaled(FState.ColumnWidths[size_t(Column)]));
     CurrentSettings().HintLumbra = FState.HintLumbra;
     CurrentSettings().HintBeta = FState.HintBeta;
     setGeometry(FState.X, FState.Y, FState.Width, FState.Height);
@@ -518,6 +583,9 @@ void TFormMain::SaveStateSettings()
     State.BrowserWidth = DisplayScale().Unscaled(FSplitterMain->sizes().value(0));
     State.HintLumbra = CurrentSettings().HintLumbra;
     State.HintBeta = CurrentSettings().HintBeta;
+    for (int Column = 0; Column < TStreamListModel::ColumnCount; ++Column)
+        State.ColumnWidths[size_t(Column)] =
+            DisplayScale().Unscaled(VirtualStringTreeStreamList->header()->sectionSize(Column));
     State.Normal = !(isMaximized() || isMinimized());
     if (State.Normal) {
         State.X = x();

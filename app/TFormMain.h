@@ -4,6 +4,7 @@
 #include "TMainWindowState.h"
 #include "TStreamList.h"
 #include "TStreamListModel.h"
+#include "TStreamListView.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -28,6 +29,7 @@ class TAboutBox;
 class TAppLog;
 class TFormLog;
 class TFormSettings;
+class TThumbnailGrabber;
 class TWorkerMessage;
 
 // What the entry has read before the main window exists.
@@ -63,8 +65,17 @@ public:
     void LoadVideoThumbnailBorders();
     void LoadStateSettings();
 
-    // Appends the entry's row and fills its texts; nothing happens for a missing item.
+    // Appends the entry's row, fills its texts and makes its picture when it has none yet;
+    // nothing happens for a missing item.
     void AddStreamToThumbnailView(TStreamItem *StreamItem);
+    // Fills the entry's row texts again from its tags and repaints the row.
+    void SetItemData(TStreamItem *StreamItem);
+    // SetItemData for every row whose entry still exists, then a repaint of the list.
+    void UpdateAllStreamListItems();
+    // Makes the entry picture into StreamItem->Thumbnail; true when a picture was made now. A
+    // video without cover or cached thumbnail gets a frame grabbed in the background, and its row
+    // is repainted when the frame arrives.
+    bool GetCoverArtForStream(TStreamItem *StreamItem);
     void SaveStateSettings();
 
     // Renders the picture resource Name (an SVG under :/icons/) at Size; null when missing.
@@ -94,6 +105,7 @@ public:
     QWidget *PanelBrowser = nullptr;
     QTreeView *ShellTreeViewBrowser = nullptr;
     QWidget *PanelStreamList = nullptr;
+    TStreamListView *VirtualStringTreeStreamList = nullptr;
     QWidget *PanelWebBrowser = nullptr;
     QWidget *PanelVideoFrameThumbnails = nullptr;
     QToolBar *ToolBarMain = nullptr;
@@ -129,6 +141,7 @@ private:
     void StatusMessage(const QString &Status);
     void QuickSearchFinished();
     void LogMessage(const QString &Event, bool Debug);
+    void EntryFrameGrabbed(const QString &FileName, const QImage &Picture);
 
     TAppLog &FAppLog;
     TMainStartup FStartup;
@@ -138,6 +151,7 @@ private:
     TFormLog *FFormLog = nullptr;
     TAboutBox *FFormAbout = nullptr;
     QFileSystemModel *FFolderModel = nullptr;
+    TThumbnailGrabber *FThumbnailGrabber = nullptr;
     QSplitter *FSplitterMain = nullptr;
     QComboBox *FComboBoxFileType = nullptr;
     QList<QAction *> FCommands;
