@@ -105,6 +105,8 @@ private slots:
         for (const QString &File : Files) {
             TStreamItem *Item = Main->StreamList->Add(File);
             QCOMPARE(Item->MKVTags->LoadFromFile(File, true), 0);
+            // Matroska's default level comes back without a number; adding a file restores it.
+            SetDefaultTargetTypeValue(*Item->MKVTags, QStringLiteral("50"));
             Item->PlayTime = Item->MKVTags->PlayTime;
             Item->FormatString = Item->MKVTags->ContentTypes.testFlag(mkvctVideo) ? QStringLiteral("Matroska Video & Audio")
                                                                                   : QStringLiteral("Matroska Audio");
@@ -125,13 +127,18 @@ private slots:
         QCOMPARE(Data->InvolvedPeople.size(), 10);
         View->ToggleLink(1, TRowLink::ShowAllPeople);
         QVERIFY(View->RowHeight(1) > View->RowHeight(2));
+        // The whole list area, wider than the offscreen screen lets the window be.
+        Main->PanelBrowser->hide();
+        Main->resize(1600, 1000);
         QTest::qWait(50);
 
         const QString Out = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR", QDir::tempPath());
-        QVERIFY(Main->grab().save(Out + QStringLiteral("/velmora-list.png")));
-        View->scrollToBottom();
+        QVERIFY(Main->grab().save(Out + QStringLiteral("/velmora-window.png")));
+        View->resize(1500, 1000);
+        QVERIFY(View->grab().save(Out + QStringLiteral("/velmora-list.png")));
         View->ToggleLink(8, TRowLink::ShowAllComment);
-        QVERIFY(Main->grab().save(Out + QStringLiteral("/velmora-list-end.png")));
+        View->scrollToBottom();
+        QVERIFY(View->grab().save(Out + QStringLiteral("/velmora-list-end.png")));
 
         // Stored column widths are those of the header, at 96 dots per inch.
         View->header()->resizeSection(5, 333);
