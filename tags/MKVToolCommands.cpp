@@ -1,5 +1,7 @@
 #include "MKVToolCommands.h"
 
+#include <QFileInfo>
+
 #include "MKVToolPaths.h"
 #include "ToolRunner.h"
 
@@ -51,6 +53,16 @@ int RunTool(const TToolCommand &Command)
     default:
         return mkvrcError;
     }
+}
+
+bool ToolFound(const QString &Path)
+{
+    return QFileInfo(Path).isFile();
+}
+
+bool ToolRunSucceeded(int Code)
+{
+    return Code == mkvrcSuccess || Code == mkvrcWarning;
 }
 
 QString ToolFileArgument(const QString &FileName)

@@ -37,6 +37,14 @@ TToolCommand MKVMergeIdentifyCommand(const QString &Media, const QString &Report
 // 7; the runner's own failure codes (mkvrcProcessCrashed, mkvrcProcessNotStarted) pass through.
 int RunTool(const TToolCommand &Command);
 
+// Whether a tool path names an existing file; checked before every run.
+bool ToolFound(const QString &Path);
+
+// The tools answer 1 for a run that did its work but printed warnings. The output of any other
+// run is not read: mkvextract writes its error message into the output file, and with temporary
+// files made in advance that file always exists.
+bool ToolRunSucceeded(int Code);
+
 // A file name as a tool argument: one that begins with '-' or '@' would be taken for an option or
 // an option file, so it gets a "./" in front (the same file).
 QString ToolFileArgument(const QString &FileName);

@@ -146,7 +146,7 @@ int TMKVChapters::LoadFromFile(const QString &FileName)
         this->FileName = FileName;
         if (!QFileInfo(FileName).isFile())
             return mkvrcFileOpenError;
-        if (!QFileInfo(MKVExtractPath).isFile())
+        if (!ToolFound(MKVExtractPath))
             return mkvrcMKVExtractNotFound;
         const TTempFile Xml = TTempFile::Create(QStringLiteral(".txt"));
         const int ExitCode = RunTool(MKVExtractChaptersCommand(FileName, Xml.FileName()));
@@ -154,7 +154,7 @@ int TMKVChapters::LoadFromFile(const QString &FileName)
         // With --redirect-output mkvextract writes its error message into the output file, and the
         // temporary file exists before the run anyway: only the exit code tells a failed run.
         // 1 means warnings, with the chapters written.
-        if (ExitCode != mkvrcSuccess && ExitCode != mkvrcWarning)
+        if (!ToolRunSucceeded(ExitCode))
             return ExitCode;
         TextXML = ReadTextFileLines(Xml.FileName());
         LoadXML(TextXML);

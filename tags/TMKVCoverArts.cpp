@@ -34,22 +34,6 @@ QString CoverArtBaseName(TMKVCoverArtType Kind)
 
 namespace {
 
-bool ToolExists(const QString &Path)
-{
-    return QFileInfo(Path).isFile();
-}
-
-// mkvtoolnix answers 1 for a run that did its work but printed warnings.
-bool RunSucceeded(int Code)
-{
-    return Code == mkvrcSuccess || Code == mkvrcWarning;
-}
-
-int Run(const TToolCommand &Command)
-{
-    return RunProcessAndWait(Command.Program, Command.Arguments);
-}
-
 struct TAttachmentLine
 {
     int Number = 0;
@@ -132,7 +116,7 @@ int RunWithReport(const QString &Extension, const std::function<TToolCommand(con
                   QStringList &Report)
 {
     TTempFile ReportFile = TTempFile::Create(Extension);
-    const int Code = Run(Command(ReportFile.FileName()));
+    const int Code = RunTool(Command(ReportFile.FileName()));
     if (QFileInfo::exists(ReportFile.FileName()))
         Report += ReadTextFileLines(ReportFile.FileName());
     return Code;
@@ -223,13 +207,13 @@ int TMKVCoverArts::LoadFromFile(const QString &AFileName, bool DoExtractCoverArt
         FileSize = GetFileSizeOf(AFileName);
         if (FileSize < 0)
             return mkvrcFileOpenError;
-        if (!ToolExists(MKVMergePath))
+        if (!ToolFound(MKVMergePath))
             return mkvrcMKVMergeNotFound;
         TTempFile Report = TTempFile::Create(QStringLiteral(".txt"));
-        const int Code = Run(MKVMergeIdentifyCommand(AFileName, Report.FileName()));
+        const int Code = RunTool(MKVMergeIdentifyCommand(AFileName, Report.FileName()));
         // An exclusive temporary file exists whatever the run did, so only the exit code tells
         // whether it holds a report or an error message.
-        if (!RunSucceeded(Code))
+        if (!ToolRunSucceeded(Code))
             return Code;
         InfoText = ReadTextFileLines(Report.FileName());
         Report.Remove();
@@ -274,7 +258,7 @@ int TMKVCoverArts::ExtractCoverArts(TMKVCoverArtTypes CoverArtTypes)
     try {
         if (GetFileSizeOf(FileName) < 0)
             return mkvrcFileOpenError;
-        if (!ToolExists(MKVExtractPath))
+        if (!ToolFound(MKVExtractPath))
             return mkvrcMKVExtractNotFound;
         for (const TMKVCoverArtType Kind : AllCoverArtTypes) {
             if (!(CoverArtTypes & CoverArtTypeBit(Kind)) || ID(Kind).isEmpty())
@@ -292,7 +276,7 @@ int TMKVCoverArts::ExtractCoverArts(TMKVCoverArtTypes CoverArtTypes)
             TTempFile Copy = TTempFile::Create(SafeTempExtension(FExtensions.at(Kind)));
             // Only a clean run counts: the temporary file exists whatever the run did, and a
             // partial copy must never stand in for the cover when the file is saved.
-            if (Run(MKVExtractAttachmentCommand(FileName, Number, Copy.FileName())) != mkvrcSuccess)
+            if (RunTool(MKVExtractAttachmentCommand(FileName, Number, Copy.FileName())) != mkvrcSuccess)
                 continue;
             Previous = Copy.Release();
             File(Kind) = Previous;
@@ -309,7 +293,7 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
 {
     if (GetFileSizeOf(AFileName) < 0)
         return mkvrcFileOpenError;
-    if (!ToolExists(MKVPropEditPath))
+    if (!ToolFound(MKVPropEditPath))
         return mkvrcMKVPropEditNotFound;
 
     const TFileTimeGuard TimeGuard(AFileName, PreserveFileDateTime);
@@ -355,7 +339,7 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
                 return MKVPropEditAddAttachmentsCommand(AFileName, Additions, Report);
             },
             SaveReport);
-        if (!RunSucceeded(Result) || Removals.isEmpty()) {
+        if (!ToolRunSucceeded(Result) || Removals.isEmpty()) {
             SaveReportString = JoinTextLines(SaveReport);
             return Result;
         }
@@ -387,7 +371,7 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
                 return MKVPropEditDeleteAttachmentsCommand(AFileName, Removals, Report);
             },
             SaveReport);
-        if (!RunSucceeded(Code)) {
+        if (!ToolRunSucceeded(Code)) {
             // Take the new covers out again so the file is left as it was, not with two of a kind.
             RunWithReport(
                 ReportExtension,

@@ -20,18 +20,6 @@ namespace velmora {
 
 namespace {
 
-bool ToolFound(const QString &Path)
-{
-    return QFileInfo(Path).isFile();
-}
-
-// The output of a run that failed is not read: mkvextract writes its error message into the
-// output file, and with temporary files made in advance that file always exists.
-bool OutputUsable(int Code)
-{
-    return Code == mkvrcSuccess || Code == mkvrcWarning;
-}
-
 QStringList GeneratedXML(const TMKVTags &Document)
 {
     QStringList XMLText;
@@ -58,7 +46,7 @@ int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
                 return mkvrcMKVInfoNotFound;
             TTempFile Report = TTempFile::Create(QStringLiteral(".txt"));
             const int Code = RunTool(MKVInfoReportCommand(Report.FileName(), FileName));
-            if (!OutputUsable(Code))
+            if (!ToolRunSucceeded(Code))
                 return Code;
             InfoText = ReadTextFileLines(Report.FileName());
             Report.Remove();
@@ -70,7 +58,7 @@ int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
             return mkvrcMKVExtractNotFound;
         TTempFile Xml = TTempFile::Create(QStringLiteral(".txt"));
         const int Code = RunTool(MKVExtractTagsCommand(FileName, Xml.FileName()));
-        if (!OutputUsable(Code))
+        if (!ToolRunSucceeded(Code))
             return Code;
         TagsText = ReadTextFileLines(Xml.FileName());
         Xml.Remove();
