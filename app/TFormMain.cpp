@@ -6,6 +6,7 @@
 #include "EntryPicture.h"
 #include "TDisplayScale.h"
 #include "TFormLog.h"
+#include "TFileIntake.h"
 #include "TFormSettings.h"
 #include "TIniFile.h"
 #include "TSettingsValues.h"
@@ -92,6 +93,7 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
     LoadStateSettings();
     InitializeBASS();
 
+    setAcceptDrops(true);
     LabelStatus->setText(QStringLiteral("Ready."));
     StatusBarPanels[0]->setText(QStringLiteral("Ready."));
     StatusBarPanels[1]->setText(QString::number(StreamList->Count()) + QStringLiteral(" files"));
@@ -111,6 +113,10 @@ TFormMain::~TFormMain()
     FThumbnailGrabber = nullptr;
     if (!FStartup.DirectMode) {
         // Each step runs even when one before it failed; the last line is always written.
+        try {
+            SaveLastStreamList();
+        } catch (...) {
+        }
         try {
             FAudio.Release();
         } catch (...) {
@@ -249,21 +255,20 @@ void TFormMain::BuildPanels()
 {
     // Folder browser on the left.
     PanelBrowser = new QWidget(this);
-    auto *ToolButtonBack = new QToolButton(PanelBrowser);
+    ToolButtonBack = new QToolButton(PanelBrowser);
     ToolButtonBack->setToolTip(QStringLiteral("Up one folder level."));
-    ToolButtonBack->setEnabled(NotYet);
-    auto *ToolButtonAdd = new QToolButton(PanelBrowser);
+    ToolButtonAdd = new QToolButton(PanelBrowser);
     ToolButtonAdd->setToolTip(QStringLiteral("Add selection to the list."));
-    ToolButtonAdd->setEnabled(NotYet);
     FButtonIcons << qMakePair(ToolButtonBack, QStringLiteral("BACK")) << qMakePair(ToolButtonAdd, QStringLiteral("ADD"));
-    FComboBoxFileType = new QComboBox(PanelBrowser);
-    FComboBoxFileType->addItems({QStringLiteral("All supported file formats"), QStringLiteral("MKV video files"),
-                                 QStringLiteral("MKA audio files"), QStringLiteral("MKS subtitle files"),
-                                 QStringLiteral("MK3D video files")});
+    connect(ToolButtonBack, &QToolButton::clicked, this, &TFormMain::ToolButtonBackClick);
+    connect(ToolButtonAdd, &QToolButton::clicked, this, &TFormMain::ToolButtonAddClick);
+    ComboBoxBrowserFileTypes = new QComboBox(PanelBrowser);
+    for (int Index = 0; Index < FileIntake::FileTypeCount; ++Index)
+        ComboBoxBrowserFileTypes->addItem(FileIntake::FileTypeText(Index));
     auto *BrowserButtons = new QHBoxLayout;
     BrowserButtons->addWidget(ToolButtonBack);
     BrowserButtons->addWidget(ToolButtonAdd);
-    BrowserButtons->addWidget(FComboBoxFileType, 1);
+    BrowserButtons->addWidget(ComboBoxBrowserFileTypes, 1);
 
     FFolderModel = new QFileSystemModel(this);
     FFolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -274,9 +279,30 @@ void TFormMain::BuildPanels()
         ShellTreeViewBrowser->hideColumn(Column);
     ShellTreeViewBrowser->setHeaderHidden(true);
     ShellTreeViewBrowser->setCurrentIndex(FFolderModel->index(QDir::homePath()));
-    // The file list of the current folder: filled by the intake of files, empty until then.
-    auto *ShellListViewBrowser = new QTreeView(PanelBrowser);
-    ShellListViewBrowser->setEnabled(false);
+    // The file list of the current folder: every folder and the files of the chosen kind.
+    ShellListModel = new QFileSystemModel(this);
+    ShellListModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    ShellListModel->setNameFilterDisables(false);
+    ShellListModel->setNameFilters(FileIntake::BrowserNameFilters(0));
+    ShellListViewBrowser = new QTreeView(PanelBrowser);
+    ShellListViewBrowser->setObjectName(QStringLiteral("ShellListViewBrowser"));
+    ShellListViewBrowser->setModel(ShellListModel);
+    ShellListViewBrowser->setRootIsDecorated(false);
+    ShellListViewBrowser->setItemsExpandable(false);
+    ShellListViewBrowser->setSortingEnabled(true);
+    ShellListViewBrowser->sortByColumn(0, Qt::AscendingOrder);
+    ShellListViewBrowser->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ShellListViewBrowser->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ShellListViewBrowser->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(ShellListViewBrowser, &QTreeView::doubleClicked, this, &TFormMain::ShellListViewBrowserDblClick);
+    connect(ShellTreeViewBrowser->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &Current) {
+                if (Current.isValid())
+                    SetBrowserFolder(FFolderModel->filePath(Current));
+            });
+    connect(ComboBoxBrowserFileTypes, &QComboBox::currentIndexChanged, this,
+            &TFormMain::ComboBoxBrowserFileTypesSelect);
+    SetBrowserFolder(QDir::homePath());
     auto *BrowserSplitter = new QSplitter(Qt::Vertical, PanelBrowser);
     BrowserSplitter->addWidget(ShellTreeViewBrowser);
     BrowserSplitter->addWidget(ShellListViewBrowser);
@@ -292,6 +318,12 @@ void TFormMain::BuildPanels()
     VirtualStringTreeStreamList = new TStreamListView(PanelStreamList);
     VirtualStringTreeStreamList->setObjectName(QStringLiteral("VirtualStringTreeStreamList"));
     VirtualStringTreeStreamList->setModel(StreamListModel);
+    connect(VirtualStringTreeStreamList, &TStreamListView::DeleteRequested, this, &TFormMain::RemoveSelectedEntries);
+    connect(VirtualStringTreeStreamList, &TStreamListView::DeleteFilesRequested, this, &TFormMain::ListDeleteFiles);
+    connect(VirtualStringTreeStreamList, &TStreamListView::RemoveAllRequested, this, &TFormMain::RemoveAllStreams);
+    connect(VirtualStringTreeStreamList, &TStreamListView::ContextMenuRequested, this,
+            &TFormMain::ShowEntryContextMenu);
+    connect(VirtualStringTreeStreamList, &TStreamListView::OpenRequested, this, &TFormMain::ToolButtonOpenClick);
     PanelVideoFrameThumbnails = new QWidget(PanelStreamList);
     auto *ListLayout = new QVBoxLayout(PanelStreamList);
     ListLayout->setContentsMargins(0, 0, 0, 0);
@@ -333,11 +365,13 @@ void TFormMain::BuildPanels()
 
 void TFormMain::BuildMenusAndToolBars()
 {
-    QAction *Open = AddCommand(QStringLiteral("Open..."), QStringLiteral("OPENFOLDER"), NotYet);
+    QAction *Open = AddCommand(QStringLiteral("Open..."), QStringLiteral("OPENFOLDER"), Available);
+    connect(Open, &QAction::triggered, this, &TFormMain::ToolButtonOpenClick);
     QAction *AdvancedSearch = AddCommand(QStringLiteral("Advanced search..."), QStringLiteral("SEARCH"), NotYet);
     QAction *ShowLog = AddCommand(QStringLiteral("Log"), QStringLiteral("LOG"), Available);
     QAction *Settings = AddCommand(QStringLiteral("Settings..."), QStringLiteral("SETTINGS"), Available);
-    QAction *StopProcessing = AddCommand(QStringLiteral("Stop processing"), QStringLiteral("STOPPROCESSING"), NotYet);
+    QAction *StopProcessing = AddCommand(QStringLiteral("Stop processing"), QStringLiteral("STOPPROCESSING"), Available);
+    connect(StopProcessing, &QAction::triggered, this, &TFormMain::ToolButton1Click);
     connect(ShowLog, &QAction::triggered, this, &TFormMain::ToolButtonLogClick);
     connect(Settings, &QAction::triggered, this, &TFormMain::ToolButtonSettingsClick);
 
@@ -381,7 +415,10 @@ void TFormMain::BuildMenusAndToolBars()
         Button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     QMenu *MenuFile = menuBar()->addMenu(QStringLiteral("File"));
-    MenuFile->addAction(Open);
+    // The menu's "Open..." adds the browser selection, unlike the tool bar's open dialog.
+    auto *MenuOpen = new QAction(QStringLiteral("Open..."), this);
+    connect(MenuOpen, &QAction::triggered, this, &TFormMain::ToolButtonAddClick);
+    MenuFile->addAction(MenuOpen);
     MenuFile->addSeparator();
     QAction *Exit = AddCommand(QStringLiteral("Exit"), QString(), Available);
     connect(Exit, &QAction::triggered, this, &QWidget::close);
@@ -399,7 +436,9 @@ void TFormMain::BuildMenusAndToolBars()
     MenuStreamList->addAction(AddCommand(QStringLiteral("Remove Duplicate Tags In Selected File(s)..."), QString(), NotYet));
     MenuStreamList->addAction(AddCommand(QStringLiteral("Sort All Root Tags By Target In Selected File(s)"), QString(), NotYet));
     MenuStreamList->addSeparator();
-    MenuStreamList->addAction(AddCommand(QStringLiteral("Clear"), QString(), NotYet));
+    QAction *Clear = AddCommand(QStringLiteral("Clear"), QString(), Available);
+    connect(Clear, &QAction::triggered, this, &TFormMain::RemoveAllStreams);
+    MenuStreamList->addAction(Clear);
     MenuStreamList->addAction(AddCommand(QStringLiteral("Select All"), QString(), NotYet));
 
     QMenu *MenuTemplate = menuBar()->addMenu(QStringLiteral("Template"));
@@ -537,8 +576,8 @@ void TFormMain::LoadStateSettings()
 {
     Log(QStringLiteral("Loading state settings..."));
     TMainWindowState Current;
-    Current.FileTypeFilter = FComboBoxFileType->currentIndex();
-    Current.BrowserPath = FFolderModel->filePath(ShellTreeViewBrowser->currentIndex());
+    Current.FileTypeFilter = ComboBoxBrowserFileTypes->currentIndex();
+    Current.BrowserPath = FBrowserFolder;
     Current.X = x();
     Current.Y = y();
     Current.Width = width();
@@ -547,15 +586,10 @@ void TFormMain::LoadStateSettings()
     Current.HintBeta = CurrentSettings().HintBeta;
     FState = TMainWindowState::Load(TIniFile(TAppPaths::SettingsFileName()), Current);
 
-    if (FState.FileTypeFilter >= 0 && FState.FileTypeFilter < FComboBoxFileType->count())
-        FComboBoxFileType->setCurrentIndex(FState.FileTypeFilter);
-    if (!FState.BrowserPath.isEmpty() && QDir(FState.BrowserPath).isReadable()) {
-        const QModelIndex Index = FFolderModel->index(FState.BrowserPath);
-        if (Index.isValid()) {
-            ShellTreeViewBrowser->setCurrentIndex(Index);
-            ShellTreeViewBrowser->scrollTo(Index);
-        }
-    }
+    if (FState.FileTypeFilter >= 0 && FState.FileTypeFilter < ComboBoxBrowserFileTypes->count())
+        ComboBoxBrowserFileTypes->setCurrentIndex(FState.FileTypeFilter);
+    if (!FState.BrowserPath.isEmpty() && QDir(FState.BrowserPath).isReadable())
+        SetBrowserFolder(FState.BrowserPath);
     if (FState.BrowserWidth) {
         // Before the first show the splitter has no sizes of its own; the list takes the rest.
         const int Browser = DisplayScale().Scaled(*FState.BrowserWidth);
@@ -578,8 +612,8 @@ void TFormMain::SaveStateSettings()
 {
     Log(QStringLiteral("Saving state settings..."));
     TMainWindowState State = FState;
-    State.FileTypeFilter = FComboBoxFileType->currentIndex();
-    State.BrowserPath = FFolderModel->filePath(ShellTreeViewBrowser->currentIndex());
+    State.FileTypeFilter = ComboBoxBrowserFileTypes->currentIndex();
+    State.BrowserPath = FBrowserFolder;
     State.BrowserWidth = DisplayScale().Unscaled(FSplitterMain->sizes().value(0));
     State.HintLumbra = CurrentSettings().HintLumbra;
     State.HintBeta = CurrentSettings().HintBeta;
@@ -615,7 +649,9 @@ void TFormMain::TimerStartupTimer()
     TimerStartup.stop();
     if (FStartup.DirectMode)
         return;
-    // The last list and the command-line files enter the list here once file intake exists.
+    if (CurrentSettings().LoadLastListOnStartup)
+        LoadLastStreamList();
+    LoadCommandLineParameters();
     TimerSplash.start();
 }
 
@@ -702,8 +738,7 @@ void TFormMain::QuickSearchProgress(qint64 Progress, qint64 Total)
 
 void TFormMain::QuickSearchMatch(const QString &FileName)
 {
-    // Adding the match to the list belongs to file intake; until it exists the hit is logged.
-    Log(QStringLiteral("Quick search match: ") + FileName);
+    AddFileToList(FileName);
 }
 
 void TFormMain::StatusMessage(const QString &Status)

@@ -7,7 +7,10 @@
 #include "TStreamListView.h"
 
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
+#include <QModelIndex>
+#include <QPoint>
 #include <QTimer>
 
 #include <memory>
@@ -76,6 +79,42 @@ public:
     // video without cover or cached thumbnail gets a frame grabbed in the background, and its row
     // is repainted when the frame arrives.
     bool GetCoverArtForStream(TStreamItem *StreamItem);
+
+    // Files entering the list. AddFileToList is the one way in; the rest walk folders, the last
+    // list and the command line and call it per file.
+    bool AddFileToList(const QString &FileName);
+    bool FileAlreadyOnList(const QString &FileName) const;
+    void DirOpen(const QString &DirPath);
+    void CountCiklus(const QString &DirPath, bool Recurse);
+    void DirRecurse(const QString &DirPath, bool Recurse);
+    void LoadLastStreamList();
+    void SaveLastStreamList();
+    void LoadCommandLineParameters();
+    // Names dropped on the window, in the order given.
+    void DropFiles(const QStringList &Names);
+
+    // Files leaving the list. Rows are row numbers of StreamListModel.
+    void RemoveFileName(const QString &FileName);
+    void ListDeleteFiles(QList<int> Rows);
+    void RemoveSelectedEntries(QList<int> Rows);
+    void RemoveAllStreams();
+    // The entry's own menu ("Open", "Open Containing Folder", "Copy Path", "Move to Trash") at
+    // GlobalPos; an entry whose file is gone afterwards leaves the list.
+    void ShowEntryContextMenu(int Row, QPoint GlobalPos);
+    // What one command of that menu does, with the same after-effect.
+    void EntryContextCommand(int Row, const QString &Caption);
+
+    void ToolButtonOpenClick();
+    void ToolButtonAddClick();
+    void ToolButtonBackClick();
+    void ToolButton1Click();
+    void ComboBoxBrowserFileTypesSelect();
+    void ShellListViewBrowserDblClick(const QModelIndex &Index);
+    // The folder shown in the browser panel, with a trailing "/".
+    QString BrowserFolder() const;
+    void SetBrowserFolder(const QString &DirPath);
+    // "N files" in the status bar.
+    void UpdateFileCount();
     void SaveStateSettings();
 
     // Renders the picture resource Name (an SVG under :/icons/) at Size; null when missing.
@@ -111,12 +150,21 @@ public:
     QToolBar *ToolBarMain = nullptr;
     QToolBar *ToolBarStreamList = nullptr;
     QLineEdit *EditQuickSearch = nullptr;
+    QComboBox *ComboBoxBrowserFileTypes = nullptr;
+    QTreeView *ShellListViewBrowser = nullptr; // files of the browser's folder, multi-select
+    QFileSystemModel *ShellListModel = nullptr;
+    QToolButton *ToolButtonBack = nullptr;
+    QToolButton *ToolButtonAdd = nullptr;
+    // Matching files found by the folder count.
+    qint64 FileCounter = 0;
 
     static const QString PrivacyPolicyAddress;
 
 protected:
     void showEvent(QShowEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
     void customEvent(QEvent *Event) override;
 
 private:
@@ -127,6 +175,7 @@ private:
     void LayoutStatusBar();
     void ShowStatusText(const QString &Text, const QString &Line);
     void SettingsSaved();
+    void SetProgress(qint64 Position, qint64 Maximum);
 
     void TimerStartupTimer();
     void TimerSplashTimer();
@@ -152,8 +201,8 @@ private:
     TAboutBox *FFormAbout = nullptr;
     QFileSystemModel *FFolderModel = nullptr;
     TThumbnailGrabber *FThumbnailGrabber = nullptr;
+    QString FBrowserFolder;
     QSplitter *FSplitterMain = nullptr;
-    QComboBox *FComboBoxFileType = nullptr;
     QList<QAction *> FCommands;
     QList<QPair<QAction *, QString>> FCommandIcons;
     QList<QPair<QToolButton *, QString>> FButtonIcons;

@@ -12,6 +12,7 @@
 #include "TSignalCloser.h"
 
 #include "MKVToolPaths.h"
+#include "TMediaInfoVideo.h"
 
 #include <QApplication>
 #include <QTreeView>
@@ -50,6 +51,8 @@ int TProgramEntry::Run(const QStringList &Arguments)
     DisplayScale().SetScale(Startup.UIScale);
     DisplayScale().AutomaticScale = Startup.AutomaticScale;
     SetToolPathsFromProgramFolder(TAppPaths::ProgramFolder());
+    // Without the library the media facts of every entry simply stay empty.
+    LoadMediaInfoLibrary();
     QApplication::setApplicationName(QStringLiteral("Velmora"));
 
     TQtDialogs Dialogs;

@@ -169,16 +169,17 @@ private slots:
     {
         QTest::addColumn<QString>("Caption");
         QTest::addColumn<bool>("Enabled");
-        for (const char *Caption : {"Log", "Settings...", "About...", "Exit", "Privacy Policy..."})
+        for (const char *Caption :
+             {"Log", "Settings...", "About...", "Exit", "Privacy Policy...", "Open...", "Stop processing", "Clear"})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
-             {"Open...", "Advanced search...", "Stop processing", "Edit tags...", "Edit tags tree...",
+             {"Advanced search...", "Edit tags...", "Edit tags tree...",
               "Edit cover arts...", "Rename...", "Auto tag series...", "IMDb look-up", "Play", "Quick search",
               "Edit Selected File(s) Tags As Video...", "Edit Selected File(s) Tags As Audio...",
               "Show Video Frame Thumbnails", "Display IMDb Details Webpage Panel",
               "Remove All Tags From Selected File(s)...", "Unify Same Tag Targets In Selected File(s)",
               "Remove Duplicate Tags In Selected File(s)...", "Sort All Root Tags By Target In Selected File(s)",
-              "Clear", "Select All", "Create New Video Tag Template...", "Edit An Existing Video Tag Template...",
+              "Select All", "Create New Video Tag Template...", "Edit An Existing Video Tag Template...",
               "Create New Audio Tag Template...", "Edit An Existing Audio Tag Template...",
               "Apply Tag Template To All Selected Files..."})
             QTest::newRow(Caption) << Caption << false;
@@ -277,10 +278,11 @@ private slots:
         QCoreApplication::sendPostedEvents(Main.get());
         QCOMPARE(Main->ProgressBar->maximum(), 40);
         QCOMPARE(Main->ProgressBar->value(), 7);
-        QCOMPARE(Main->LabelStatus->text(), QStringLiteral("Quick search match: /srv/Video/Show S01E01.mkv"));
+        // A match enters the list through the one way in, which refuses a missing file.
+        QCOMPARE(Main->LabelStatus->text(), QStringLiteral("Error loading, file doesn't exists: /srv/Video/Show S01E01.mkv"));
         const QStringList Lines = LogLines(TAppPaths::LogFileName());
         QVERIFY(Lines.at(Lines.size() - 2).endsWith(QStringLiteral(" from a worker")));
-        QVERIFY(Lines.last().endsWith(QStringLiteral(" Quick search match: /srv/Video/Show S01E01.mkv")));
+        QVERIFY(Lines.last().endsWith(QStringLiteral(" Error loading, file doesn't exists: /srv/Video/Show S01E01.mkv")));
         QCOMPARE(FreedPayloads, 1);
 
         auto Status = std::make_unique<TStatusMessage>();

@@ -1,0 +1,458 @@
+// The main window's part in files entering and leaving the stream list.
+#include "TFormMain.h"
+
+#include "IDialogs.h"
+#include "TAppPaths.h"
+#include "TFileIntake.h"
+#include "TFormSettings.h"
+#include "TSettingsValues.h"
+#include "TempFiles.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTreeView>
+#include <QUrl>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+// The busy cursor for as long as the scope lasts, whichever way it is left.
+class TBusyCursor
+{
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+// MediaInfo writes its numbers with a "." whatever the user's region; a region that writes
+// decimals otherwise would read them as 0, so the region's form is only the second try.
+double ReadPlayTimeMilliseconds(const QString &Text)
+{
+    const QString Trimmed = Text.trimmed();
+    if (Trimmed.isEmpty())
+        return 0;
+    bool Ok = false;
+    double Value = QLocale::c().toDouble(Trimmed, &Ok);
+    if (!Ok)
+        Value = QLocale().toDouble(Trimmed, &Ok);
+    return Ok && std::isfinite(Value) && Value > 0 ? Value : 0;
+}
+
+const QString ContextOpen = QStringLiteral("Open");
+const QString ContextOpenFolder = QStringLiteral("Open Containing Folder");
+const QString ContextCopyPath = QStringLiteral("Copy Path");
+const QString ContextMoveToTrash = QStringLiteral("Move to Trash");
+
+} // namespace
+
+bool TFormMain::FileAlreadyOnList(const QString &FileName) const
+{
+    return StreamList && StreamList->Find(FileName) != nullptr;
+}
+
+bool TFormMain::AddFileToList(const QString &FileName)
+{
+    if (!StreamList)
+        return false;
+    if (!QFileInfo(FileName).isFile()) {
+        Log(QStringLiteral("Error loading, file doesn't exists: ") + FileName);
+        return false;
+    }
+    if (FileAlreadyOnList(FileName)) {
+        Log(QStringLiteral("Error loading, file already loaded: ") + FileName);
+        return false;
+    }
+    TStreamItem *Item = StreamList->Add(FileName);
+    try {
+        ReadMediaInfo(FileName, Item->MediaInfoVideo);
+        Item->MKVTags->LoadFromFile(FileName, true);
+        if (Item->MKVTags->Loaded)
+            Log(QStringLiteral("Successfuly loaded MKV tags from file: ") + FileName);
+        else
+            Log(QStringLiteral("No MKV tags found in file: ") + FileName);
+
+        const TMediaInfoVideo &Facts = Item->MediaInfoVideo;
+        const bool HasAudio = !Facts.AudioCodec.isEmpty();
+        if (Facts.IsVideo) {
+            Item->FormatString = HasAudio ? QStringLiteral("Matroska Video & Audio") : QStringLiteral("Matroska Video");
+            SetDefaultTargetTypeValue(*Item->MKVTags, CurrentSettings().DefaultTargetTypeVideo);
+        } else if (HasAudio) {
+            Item->FormatString = QStringLiteral("Matroska Audio");
+            SetDefaultTargetTypeValue(*Item->MKVTags, CurrentSettings().DefaultTargetTypeAudio);
+        }
+        Item->MKVTags->NormalizeTags();
+
+        Item->PlayTime = ReadPlayTimeMilliseconds(Facts.PlayTime) / 1000;
+        if (Item->PlayTime > 0) {
+            const qint64 Size = std::max<qint64>(0, GetFileSizeOf(FileName));
+            const double KBits = double(Size) / (Item->PlayTime * 125) + 0.5;
+            Item->BitRate = KBits < double(INT_MAX) ? int(KBits) : INT_MAX;
+        }
+
+        AddStreamToThumbnailView(Item);
+        if (CurrentSettings().CollectFolders && FFormSettings)
+            FFormSettings->SearchPathAdd(FileIntake::WithTrailingDelimiter(QFileInfo(FileName).absolutePath()));
+    } catch (const std::exception &Error) {
+        // An entry half made would be listed without a row; it goes, and the next file comes.
+        if (StreamListModel && StreamListModel->FindRow(FileName) >= 0)
+            StreamListModel->RemoveFileName(FileName);
+        else
+            StreamList->Delete(FileName);
+        Log(QStringLiteral("Error while loading file: ") + FileName + QStringLiteral(", ") +
+            QString::fromLocal8Bit(Error.what()));
+        return false;
+    }
+    Log(QStringLiteral("Loading of file successful: ") + FileName);
+    UpdateFileCount();
+    // The window repaints and the Stop button can be pressed between files.
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void TFormMain::UpdateFileCount()
+{
+    if (StatusBarPanels[1])
+        StatusBarPanels[1]->setText(QString::number(StreamListModel ? StreamListModel->rowCount() : 0) +
+                                    QStringLiteral(" files"));
+}
+
+void TFormMain::SetProgress(qint64 Position, qint64 Maximum)
+{
+    if (!ProgressBar)
+        return;
+    // Files that appear after the count still move the bar, up to its end.
+    const int Max = int(std::clamp<qint64>(std::max(Maximum, Position), 0, INT_MAX));
+    ProgressBar->setMaximum(Max);
+    ProgressBar->setValue(int(std::clamp<qint64>(Position, 0, Max)));
+}
+
+void TFormMain::CountCiklus(const QString &DirPath, bool Recurse)
+{
+    FileIntake::TWalkCallbacks Callbacks;
+    Callbacks.OnFolder = [](const QString &) { QCoreApplication::processEvents(); };
+    FileCounter += FileIntake::CountFiles(DirPath, Recurse, ComboBoxBrowserFileTypes->currentIndex(), Callbacks);
+}
+
+void TFormMain::DirRecurse(const QString &DirPath, bool Recurse)
+{
+    qint64 Position = ProgressBar ? ProgressBar->value() : 0;
+    FileIntake::TWalkCallbacks Callbacks;
+    Callbacks.ShouldStop = [this] { return CancelProcessing; };
+    Callbacks.OnFile = [this, &Position](const QString &FileName) {
+        SetProgress(++Position, ProgressBar ? ProgressBar->maximum() : 0);
+        AddFileToList(FileName);
+    };
+    Callbacks.OnSkippedFolder = [this](const QString &Folder, const QString &Reason) {
+        Log(QStringLiteral("Error while reading folder: ") + FileIntake::OneLine(Folder) + QStringLiteral(", ") + Reason);
+    };
+    FileIntake::WalkFiles(DirPath, Recurse, ComboBoxBrowserFileTypes->currentIndex(), Callbacks);
+}
+
+void TFormMain::DirOpen(const QString &DirPath)
+{
+    {
+        TBusyCursor Busy;
+        FileCounter = 0;
+        SetProgress(0, 100);
+        CountCiklus(DirPath, true);
+        SetProgress(0, FileCounter);
+    }
+    const int Count = int(std::min<qint64>(FileCounter, INT_MAX));
+    const IDialogs::TButton Answer = IDialogs::Current().Confirmation(
+        FileIntake::FolderQuestion(DirPath, Count, ComboBoxBrowserFileTypes->currentIndex()),
+        IDialogs::dbYes | IDialogs::dbNo | IDialogs::dbCancel);
+    if (Answer != IDialogs::dbYes && Answer != IDialogs::dbNo)
+        return;
+    const bool Recurse = Answer == IDialogs::dbYes;
+    TBusyCursor Busy;
+    FileCounter = 0;
+    SetProgress(0, 100);
+    CountCiklus(DirPath, Recurse);
+    SetProgress(0, FileCounter);
+    DirRecurse(DirPath, Recurse);
+    SetProgress(0, 100);
+}
+
+void TFormMain::LoadLastStreamList()
+{
+    CancelProcessing = false;
+    const QString FileName = TAppPaths::LastListFileName();
+    if (!QFileInfo::exists(FileName))
+        return;
+    QStringList Lines;
+    if (!FileIntake::ReadLastList(FileName, Lines))
+        Log(QStringLiteral("Error while reading the last list: ") + FileName);
+    int Loaded = 0;
+    int Failed = 0;
+    SetProgress(0, Lines.size());
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        if (AddFileToList(Lines.at(i)))
+            ++Loaded;
+        else
+            ++Failed;
+        SetProgress(i + 1, Lines.size());
+        if (ProgressBar)
+            ProgressBar->repaint();
+        if (CancelProcessing)
+            break;
+    }
+    SetProgress(0, 100);
+    Log(QStringLiteral("Successfully loaded ") + QString::number(Loaded) + QStringLiteral(" entries (") +
+        QString::number(Failed) + QStringLiteral(" failed)."));
+    CancelProcessing = false;
+}
+
+void TFormMain::SaveLastStreamList()
+{
+    const QString FileName = TAppPaths::LastListFileName();
+    QFile::remove(FileName);
+    if (!StreamListModel || StreamListModel->rowCount() == 0)
+        return;
+    QStringList Names;
+    int Failed = 0;
+    for (int Row = 0; Row < StreamListModel->rowCount(); ++Row) {
+        const QString Name = StreamListModel->FileNameAt(Row);
+        if (QFileInfo::exists(Name))
+            Names << Name;
+        else
+            ++Failed;
+    }
+    QStringList Skipped;
+    if (!FileIntake::WriteLastList(FileName, Names, &Skipped)) {
+        Log(QStringLiteral("Error while saving list: ") + FileName);
+        return;
+    }
+    // A line break would split the name into two lines that name other files.
+    for (const QString &Name : std::as_const(Skipped))
+        Log(QStringLiteral("Not saved in the list, the file name holds a line break: ") + FileIntake::OneLine(Name));
+    Log(QStringLiteral("Successfully saved list, ") + QString::number(Names.size() - Skipped.size()) +
+        QStringLiteral(" entries (") + QString::number(Failed + Skipped.size()) + QStringLiteral(" failed)."));
+}
+
+void TFormMain::LoadCommandLineParameters()
+{
+    for (const QString &Name : std::as_const(FStartup.CommandLineFiles))
+        AddFileToList(Name);
+}
+
+void TFormMain::DropFiles(const QStringList &Names)
+{
+    for (const QString &Name : Names) {
+        if (!FileIntake::DroppedNameAccepted(Name)) {
+            IDialogs::Current().Error(FileIntake::UnsupportedDropText(Name), IDialogs::dbCancel);
+            continue;
+        }
+        AddFileToList(Name);
+    }
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent *Event)
+{
+    if (Event->mimeData()->hasUrls())
+        Event->acceptProposedAction();
+    else
+        QMainWindow::dragEnterEvent(Event);
+}
+
+void TFormMain::dropEvent(QDropEvent *Event)
+{
+    if (!Event->mimeData()->hasUrls()) {
+        QMainWindow::dropEvent(Event);
+        return;
+    }
+    QStringList Names;
+    for (const QUrl &Url : Event->mimeData()->urls())
+        Names << (Url.isLocalFile() ? Url.toLocalFile() : Url.toDisplayString());
+    Event->acceptProposedAction();
+    DropFiles(Names);
+}
+
+void TFormMain::RemoveFileName(const QString &FileName)
+{
+    if (StreamListModel)
+        StreamListModel->RemoveFileName(FileName);
+    if (StreamList)
+        StreamList->Delete(FileName);
+    UpdateFileCount();
+}
+
+void TFormMain::RemoveSelectedEntries(QList<int> Rows)
+{
+    StreamListModel->RemoveRows(Rows);
+    UpdateFileCount();
+}
+
+void TFormMain::RemoveAllStreams()
+{
+    StreamListModel->Clear();
+    UpdateFileCount();
+}
+
+void TFormMain::ListDeleteFiles(QList<int> Rows)
+{
+    QStringList Names;
+    for (const int Row : Rows) {
+        const QString Name = StreamListModel->FileNameAt(Row);
+        if (!Name.isEmpty() && !Names.contains(Name))
+            Names << Name;
+    }
+    if (Names.isEmpty())
+        return;
+    if (IDialogs::Current().Confirmation(FileIntake::DeleteFilesQuestion(int(Names.size())),
+                                         IDialogs::dbYes | IDialogs::dbCancel) == IDialogs::dbCancel)
+        return;
+    for (const QString &Name : std::as_const(Names))
+        QFile::moveToTrash(Name); // a file that cannot go simply stays listed
+    for (int Row = StreamListModel->rowCount() - 1; Row >= 0; --Row)
+        if (!QFileInfo::exists(StreamListModel->FileNameAt(Row)))
+            StreamListModel->RemoveRow(Row);
+    UpdateFileCount();
+}
+
+void TFormMain::ShowEntryContextMenu(int Row, QPoint GlobalPos)
+{
+    if (StreamListModel->FileNameAt(Row).isEmpty())
+        return;
+    QMenu Menu(this);
+    for (const QString &Caption : {ContextOpen, ContextOpenFolder, ContextCopyPath, ContextMoveToTrash})
+        Menu.addAction(Caption);
+    Menu.insertSeparator(Menu.actions().at(3));
+    const QString FileName = StreamListModel->FileNameAt(Row);
+    const QAction *Chosen = Menu.exec(GlobalPos);
+    // Events ran while the menu was open: the entry may have moved or gone.
+    const int Now = StreamListModel->FindRow(FileName);
+    if (Now < 0)
+        return;
+    if (Chosen)
+        EntryContextCommand(Now, Chosen->text());
+    else if (!QFileInfo::exists(FileName))
+        RemoveFileName(FileName);
+}
+
+void TFormMain::EntryContextCommand(int Row, const QString &Caption)
+{
+    const QString FileName = StreamListModel->FileNameAt(Row);
+    if (FileName.isEmpty())
+        return;
+    if (Caption == ContextOpen)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(FileName));
+    else if (Caption == ContextOpenFolder)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(FileName).absolutePath()));
+    else if (Caption == ContextCopyPath)
+        QGuiApplication::clipboard()->setText(FileName);
+    else if (Caption == ContextMoveToTrash)
+        QFile::moveToTrash(FileName);
+    if (!QFileInfo::exists(FileName))
+        RemoveFileName(FileName);
+}
+
+void TFormMain::ToolButtonOpenClick()
+{
+    const QStringList Names = IDialogs::Current().OpenFiles(
+        FileIntake::OpenDialogTitle(), FileIntake::ToQtFilter(FileIntake::OpenDialogFilter()), BrowserFolder(), true);
+    const qsizetype Count = std::min<qsizetype>(Names.size(), FileIntake::OpenDialogMaxFiles);
+    for (qsizetype i = 0; i < Count; ++i)
+        AddFileToList(Names.at(i));
+}
+
+void TFormMain::ToolButtonAddClick()
+{
+    CancelProcessing = false;
+    const QModelIndex Root = ShellListViewBrowser->rootIndex();
+    const QItemSelectionModel *Selection = ShellListViewBrowser->selectionModel();
+    // The names are taken first: adding lets events run, and the list may change meanwhile.
+    QStringList Folders;
+    QStringList Selected;
+    QList<bool> IsFolder;
+    const int Rows = ShellListModel->rowCount(Root);
+    for (int Row = 0; Row < Rows; ++Row) {
+        const QModelIndex Index = ShellListModel->index(Row, 0, Root);
+        if (!Selection->isRowSelected(Row, Root))
+            continue;
+        Selected << ShellListModel->filePath(Index);
+        IsFolder << ShellListModel->isDir(Index);
+    }
+    const qsizetype Total = Selected.size();
+    for (qsizetype i = 0; i < Total; ++i) {
+        SetProgress(i, Total);
+        if (IsFolder.at(i))
+            DirOpen(FileIntake::WithTrailingDelimiter(Selected.at(i)));
+        else if (FileIntake::IsMatroskaExtension(Selected.at(i), FileIntake::TFolding::Unicode))
+            AddFileToList(Selected.at(i));
+    }
+    SetProgress(0, 100);
+    if (Total == 0)
+        DirOpen(BrowserFolder());
+    CancelProcessing = false;
+}
+
+void TFormMain::ToolButtonBackClick()
+{
+    QDir Folder(FBrowserFolder);
+    if (Folder.cdUp())
+        SetBrowserFolder(Folder.absolutePath());
+}
+
+void TFormMain::ToolButton1Click()
+{
+    CancelProcessing = true;
+}
+
+void TFormMain::ComboBoxBrowserFileTypesSelect()
+{
+    ShellListModel->setNameFilters(FileIntake::BrowserNameFilters(ComboBoxBrowserFileTypes->currentIndex()));
+}
+
+void TFormMain::ShellListViewBrowserDblClick(const QModelIndex &Index)
+{
+    if (!Index.isValid())
+        return;
+    const QString Path = ShellListModel->filePath(Index);
+    if (ShellListModel->isDir(Index))
+        SetBrowserFolder(Path);
+    else
+        AddFileToList(Path);
+}
+
+QString TFormMain::BrowserFolder() const
+{
+    return FileIntake::WithTrailingDelimiter(FBrowserFolder);
+}
+
+void TFormMain::SetBrowserFolder(const QString &DirPath)
+{
+    const QString Path = QDir::cleanPath(QFileInfo(DirPath).absoluteFilePath());
+    if (Path == FBrowserFolder || !QFileInfo(Path).isDir())
+        return;
+    FBrowserFolder = Path;
+    ShellListViewBrowser->clearSelection();
+    ShellListModel->setRootPath(Path);
+    ShellListViewBrowser->setRootIndex(ShellListModel->index(Path));
+    const QModelIndex TreeIndex = FFolderModel->index(Path);
+    if (TreeIndex.isValid() && ShellTreeViewBrowser->currentIndex() != TreeIndex) {
+        ShellTreeViewBrowser->setCurrentIndex(TreeIndex); // comes back here and stops at once
+        ShellTreeViewBrowser->scrollTo(TreeIndex);
+    }
+}
+
+} // namespace velmora

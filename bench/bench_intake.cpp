@@ -1,0 +1,305 @@
+// Adds N real files (copies of a few fixtures with covers, tags and chapters) to a real main
+// window on the offscreen platform and prints:
+// (a) the time AddFileToList takes divided by the time of the bare tool runs intake makes on the
+//     same files, started by this program through the same runner in the same run, file by file
+//     in alternating order so drifts of the machine hit both alike (goal at most 1.15). Which runs
+//     intake makes is not assumed: a first pass on three files runs the tools through logging
+//     wrappers and the bare runs repeat exactly the kinds of run seen there;
+// (b) the longest stretch without event processing while a folder of files is added through the
+//     folder walk (a zero-interval timer stamps every round of event processing; goal < 200 ms);
+// (c) the resident memory per entry (with its picture, when the build loads pictures).
+// Usage: bench_intake [N], N at least 300 (the default).
+#include "FixtureBuilder.h"
+#include "IDialogs.h"
+#include "MKVToolCommands.h"
+#include "MKVToolPaths.h"
+#include "TAppLog.h"
+#include "TAppPaths.h"
+#include "TDisplayScale.h"
+#include "TFormMain.h"
+#include "TMediaInfoVideo.h"
+#include "TSettingsValues.h"
+#include "ToolRunner.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString TagsXml = QStringLiteral(
+    "<?xml version=\"1.0\"?>\n<Tags>\n"
+    "  <Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>\n"
+    "    <Simple><Name>TITLE</Name><String>Film</String><TagLanguage>eng</TagLanguage></Simple>\n"
+    "    <Simple><Name>COMMENT</Name><String>A long comment about the film, its making and its cast.</String></Simple>\n"
+    "    <Simple><Name>ACTOR</Name><String>Someone</String><Simple><Name>CHARACTER</Name><String>Hero</String></Simple></Simple>\n"
+    "    <Simple><Name>DATE_RELEASED</Name><String>2001</String></Simple></Tag>\n"
+    "  <Tag><Targets><TargetTypeValue>70</TargetTypeValue></Targets>\n"
+    "    <Simple><Name>TITLE</Name><String>Saga</String></Simple></Tag>\n"
+    "</Tags>\n");
+
+const QString ChaptersXml = QStringLiteral(
+    "<?xml version=\"1.0\"?>\n<Chapters><EditionEntry>\n"
+    "<ChapterAtom><ChapterTimeStart>00:00:00.000</ChapterTimeStart><ChapterDisplay><ChapterString>One</ChapterString></ChapterDisplay></ChapterAtom>\n"
+    "<ChapterAtom><ChapterTimeStart>00:00:00.500</ChapterTimeStart><ChapterDisplay><ChapterString>Two</ChapterString></ChapterDisplay></ChapterAtom>\n"
+    "</EditionEntry></Chapters>\n");
+
+qint64 ResidentBytes()
+{
+    QFile Statm(QStringLiteral("/proc/self/statm"));
+    if (!Statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> Fields = Statm.readAll().split(' ');
+    return Fields.value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// Answers every folder question with No (this folder only).
+class TAnswerNo final : public IDialogs
+{
+public:
+    void Information(const QString &) override {}
+    void Warning(const QString &) override {}
+    TButton Error(const QString &, TButtons) override { return dbCancel; }
+    TButton Confirmation(const QString &, TButtons) override { return dbNo; }
+    QStringList OpenFiles(const QString &, const QString &, const QString &, bool) override { return {}; }
+    QString SaveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
+    QString PickFolder(const QString &, const QString &) override { return {}; }
+};
+
+// One kind of tool run, as seen in the logging pass.
+enum class TRunKind { Info, ExtractTags, ExtractChapters, ExtractAttachment, Identify, Other };
+
+const char *KindName(TRunKind Kind)
+{
+    switch (Kind) {
+    case TRunKind::Info: return "mkvinfo";
+    case TRunKind::ExtractTags: return "mkvextract tags";
+    case TRunKind::ExtractChapters: return "mkvextract chapters";
+    case TRunKind::ExtractAttachment: return "mkvextract attachments";
+    case TRunKind::Identify: return "mkvmerge -i";
+    case TRunKind::Other: return "other";
+    }
+    return "";
+}
+
+TRunKind Classify(const QString &Line)
+{
+    const QStringList Words = Line.split(QLatin1Char('\x1f'));
+    const QString Tool = Words.value(0);
+    if (Tool == QLatin1String("mkvinfo"))
+        return TRunKind::Info;
+    if (Tool == QLatin1String("mkvextract")) {
+        if (Words.contains(QStringLiteral("tags")))
+            return TRunKind::ExtractTags;
+        if (Words.contains(QStringLiteral("chapters")))
+            return TRunKind::ExtractChapters;
+        if (Words.contains(QStringLiteral("attachments")))
+            return TRunKind::ExtractAttachment;
+    }
+    if (Tool == QLatin1String("mkvmerge") && (Words.contains(QStringLiteral("-i")) || Words.contains(QStringLiteral("--identify"))))
+        return TRunKind::Identify;
+    return TRunKind::Other;
+}
+
+// Wrappers that log the tool and its arguments, then run the real tool.
+void UseLoggingWrappers(const QString &Folder, const QString &LogFile)
+{
+    const auto Make = [&](const QString &Tool) {
+        const QString Path = Folder + QLatin1Char('/') + Tool;
+        QFile Script(Path);
+        Script.open(QIODevice::WriteOnly);
+        Script.write(QStringLiteral("#!/bin/sh\n(IFS=\"$(printf '\\037')\"; echo \"%1$(printf '\\037')$*\") >> '%2'\nexec '%3' \"$@\"\n")
+                         .arg(Tool, LogFile, FixtureBuilder::Tool(Tool))
+                         .toUtf8());
+        Script.close();
+        QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return Path;
+    };
+    MKVInfoPath = Make(QStringLiteral("mkvinfo"));
+    MKVExtractPath = Make(QStringLiteral("mkvextract"));
+    MKVMergePath = Make(QStringLiteral("mkvmerge"));
+    MKVPropEditPath = Make(QStringLiteral("mkvpropedit"));
+}
+
+qint64 TimeBare(const QString &Media, const QList<TRunKind> &Runs, const QString &Scratch)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    for (const TRunKind Kind : Runs) {
+        TToolCommand Command;
+        switch (Kind) {
+        case TRunKind::Info: Command = MKVInfoReportCommand(Scratch + QStringLiteral(".txt"), Media); break;
+        case TRunKind::ExtractTags: Command = MKVExtractTagsCommand(Media, Scratch + QStringLiteral(".xml")); break;
+        case TRunKind::ExtractChapters: Command = MKVExtractChaptersCommand(Media, Scratch + QStringLiteral("-ch.xml")); break;
+        case TRunKind::ExtractAttachment: Command = MKVExtractAttachmentCommand(Media, 1, Scratch + QStringLiteral(".jpg")); break;
+        case TRunKind::Identify: Command = MKVMergeIdentifyCommand(Media, Scratch + QStringLiteral("-id.txt")); break;
+        case TRunKind::Other: continue;
+        }
+        if (RunProcessAndWait(Command.Program, Command.Arguments) != 0) {
+            std::fprintf(stderr, "a bare %s run failed on %s\n", KindName(Kind), qPrintable(Media));
+            std::exit(1);
+        }
+    }
+    return Timer.nsecsElapsed();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+    const int Count = std::max(300, argc > 1 ? std::atoi(argv[1]) : 300);
+    QTemporaryDir Data;
+    TAppPaths::SetDataFolder(Data.path());
+    DisplayScale().SetScale(96);
+    SetToolPathsFromProgramFolder(QString());
+    LoadMediaInfoLibrary();
+    CurrentSettings().CollectFolders = false;
+    CurrentSettings().LoadLastListOnStartup = false;
+    TAnswerNo Dialogs;
+    IDialogs::SetCurrent(&Dialogs);
+
+    // A few different sources, each with a cover, tags and chapters.
+    FixtureBuilder Builder;
+    QStringList Sources;
+    const FixtureKind Kinds[] = {FixtureKind::VideoWithAudio, FixtureKind::AudioOnly, FixtureKind::VideoWithAudio};
+    for (int i = 0; i < 3; ++i) {
+        FixtureSpec Spec;
+        Spec.Kind = Kinds[i];
+        Spec.Seconds = 1 + i;
+        Spec.TagsXml = TagsXml;
+        Spec.ChaptersXml = ChaptersXml;
+        const QString Cover = Builder.MakePicture(QStringLiteral("cover%1.jpg").arg(i), 600, 900);
+        Spec.Attachments << FixtureAttachment{Cover, QStringLiteral("cover.jpg"), QStringLiteral("image/jpeg")};
+        Sources << Builder.Make(Spec);
+        if (Sources.last().isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(Builder.LastError()));
+            return 1;
+        }
+    }
+    const auto CopyFiles = [&](const QString &Folder, int Number) {
+        QDir().mkpath(Folder);
+        QStringList Files;
+        for (int i = 0; i < Number; ++i) {
+            const QString Source = Sources.at(i % Sources.size());
+            Files << Folder + QStringLiteral("/copy%1%2").arg(i, 4, 10, QLatin1Char('0')).arg(Source.mid(Source.lastIndexOf(QLatin1Char('.'))));
+            if (!QFile::copy(Source, Files.last())) {
+                std::fprintf(stderr, "cannot copy a fixture\n");
+                std::exit(1);
+            }
+        }
+        return Files;
+    };
+    const QStringList Files = CopyFiles(Builder.Path(QStringLiteral("timed")), Count);
+    const QStringList Probe = CopyFiles(Builder.Path(QStringLiteral("probe")), 3);
+    const QStringList Warm = CopyFiles(Builder.Path(QStringLiteral("warm")), 6);
+    const QString Scratch = Builder.Path(QStringLiteral("bare"));
+    TAppLog AppLog(TAppPaths::LogFileName());
+
+    // Which tool runs does one file cost? Ask the tools themselves.
+    QList<TRunKind> Runs;
+    {
+        const QString LogFile = Builder.Path(QStringLiteral("runs.log"));
+        UseLoggingWrappers(Builder.Dir(), LogFile);
+        TFormMain Main(AppLog, TMainStartup{false, false, {}});
+        for (const QString &File : Probe)
+            Main.AddFileToList(File);
+        QFile Log(LogFile);
+        Log.open(QIODevice::ReadOnly);
+        const QStringList Lines = QString::fromUtf8(Log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &Line : Lines)
+            if (Line.contains(Probe.first()))
+                Runs << Classify(Line);
+        std::printf("tool runs per file (%lld in all for %lld files):", qlonglong(Lines.size()), qlonglong(Probe.size()));
+        for (const TRunKind Kind : Runs)
+            std::printf(" [%s]", KindName(Kind));
+        std::printf("\n");
+        SetToolPathsFromProgramFolder(QString());
+    }
+
+    qint64 Bare = 0;
+    qint64 Intake = 0;
+    qint64 Rss = 0;
+    int Pictures = 0;
+    {
+        TFormMain Main(AppLog, TMainStartup{false, false, {}});
+        for (int i = 0; i < Warm.size(); ++i) { // page cache, dynamic loader, first pictures
+            TimeBare(Warm.at(i), Runs, Scratch);
+            Main.AddFileToList(Warm.at(i));
+        }
+        Main.RemoveAllStreams();
+        QCoreApplication::processEvents();
+        const qint64 RssBefore = ResidentBytes();
+        for (int i = 0; i < Count; ++i) {
+            const auto TimeIntake = [&] {
+                QElapsedTimer Timer;
+                Timer.start();
+                if (!Main.AddFileToList(Files.at(i))) {
+                    std::fprintf(stderr, "intake refused %s\n", qPrintable(Files.at(i)));
+                    std::exit(1);
+                }
+                return Timer.nsecsElapsed();
+            };
+            if (i % 2 == 0) {
+                Bare += TimeBare(Files.at(i), Runs, Scratch);
+                Intake += TimeIntake();
+            } else {
+                Intake += TimeIntake();
+                Bare += TimeBare(Files.at(i), Runs, Scratch);
+            }
+        }
+        Rss = ResidentBytes() - RssBefore;
+        for (int Row = 0; Row < Main.StreamListModel->rowCount(); ++Row)
+            if (const TStreamItem *Item = Main.StreamListModel->ItemAt(Row); Item && Item->Thumbnail)
+                ++Pictures;
+        Main.RemoveAllStreams(); // nothing of this run goes into a last list
+    }
+
+    // A folder added the way a user adds one, watched by a timer that fires at every round of
+    // event processing.
+    qint64 LongestGap = 0;
+    int Added = 0;
+    {
+        const QStringList Walked = CopyFiles(Builder.Path(QStringLiteral("walked")), 100);
+        TFormMain Main(AppLog, TMainStartup{false, false, {}});
+        QElapsedTimer Clock;
+        qint64 Last = -1;
+        QTimer Stamp;
+        Stamp.setInterval(0);
+        QObject::connect(&Stamp, &QTimer::timeout, [&] {
+            const qint64 Now = Clock.nsecsElapsed();
+            if (Last >= 0)
+                LongestGap = std::max(LongestGap, Now - Last);
+            Last = Now;
+        });
+        Stamp.start();
+        Clock.start();
+        Main.DirOpen(Builder.Path(QStringLiteral("walked/")));
+        QCoreApplication::processEvents();
+        Added = Main.StreamListModel->rowCount();
+        Main.RemoveAllStreams();
+    }
+
+    std::printf("(a) intake of %d files: %.2f ms per file; bare tool runs: %.2f ms per file; ratio %.3f (goal <= 1.15)\n",
+                Count, double(Intake) / Count / 1e6, double(Bare) / Count / 1e6, double(Intake) / double(Bare));
+    std::printf("(b) longest stretch without event processing while adding a folder of %d files: %.1f ms (goal < 200 ms)\n",
+                Added, double(LongestGap) / 1e6);
+    std::printf("(c) resident memory per entry: %.1f KiB (%d of %d entries with a picture)\n",
+                double(Rss) / Count / 1024.0, Pictures, Count);
+    IDialogs::SetCurrent(nullptr);
+    return 0;
+}
