@@ -12,6 +12,7 @@
 #include "TLogFile.h"
 #include "TMediaInfoVideo.h"
 #include "TSettingsValues.h"
+#include "TStreamListView.h"
 #include "TempFiles.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -596,6 +598,32 @@ private slots:
         QCOMPARE(Main->StreamListModel->rowCount(), 0);
         QCOMPARE(Main->StreamList->Count(), 0);
         QCOMPARE(Main->StatusBarPanels[1]->text(), QStringLiteral("0 files"));
+    }
+
+    // The list view's own keys and header click reach the intake through the window's wiring.
+    void ViewKeysAndHeaderRemoveEntries()
+    {
+        const QString Folder = NewFolder(QStringLiteral("viewkeys"));
+        QStringList Files;
+        for (const char *Name : {"1.mkv", "2.mkv", "3.mkv"})
+            Files << CopyTo(FUntagged, Folder, QString::fromLatin1(Name));
+        auto Main = MakeMain();
+        for (const QString &File : Files)
+            QVERIFY(Main->AddFileToList(File));
+        TStreamListView *View = Main->VirtualStringTreeStreamList;
+        Main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+
+        View->selectionModel()->select(Main->StreamListModel->index(1, 1),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::keyClick(View, Qt::Key_Delete);
+        QCOMPARE(ListedNames(*Main), (QStringList{Files[0], Files[2]}));
+        QVERIFY(QFile::exists(Files[1]));
+
+        const int X = View->header()->sectionViewportPosition(0) + View->header()->sectionSize(0) / 2;
+        QTest::mouseClick(View->header()->viewport(), Qt::LeftButton, {}, QPoint(X, View->header()->height() / 2));
+        QCOMPARE(Main->StreamListModel->rowCount(), 0);
+        QCOMPARE(Main->StreamList->Count(), 0);
     }
 
     void BrowserPanel()
