@@ -169,12 +169,17 @@ bool TFormMain::GetCoverArtForStream(TStreamItem *StreamItem)
         return false;
     try {
         const QSize Size(DisplayScale().EntryThumbnailWidth, DisplayScale().EntryThumbnailHeight);
-        const TEntryPictureResult Result =
-            MakeEntryPicture(*StreamItem, !CurrentSettings().PreferLandscape, Size, FilmStripLeft, FilmStripRight);
-        if (Result == TEntryPictureResult::NeedsFrameGrab && FThumbnailGrabber) {
-            const double PlayTime = StreamItem->PlayTime > 0 ? StreamItem->PlayTime : StreamItem->MKVTags->PlayTime;
-            FThumbnailGrabber->Request(StreamItem->FileName, PlayTime, Size, FilmStripLeft, FilmStripRight);
+        const bool PreferPortrait = !CurrentSettings().PreferLandscape;
+        const double PlayTime = StreamItem->PlayTime > 0 ? StreamItem->PlayTime : StreamItem->MKVTags->PlayTime;
+        if (FThumbnailGrabber) {
+            // Made on a worker: the row shows the default picture until EntryFrameGrabbed.
+            FThumbnailGrabber->RequestEntryPicture(StreamItem->FileName,
+                                                   StreamItem->MKVTags->ContentTypes.testFlag(mkvctVideo),
+                                                   PreferPortrait, PlayTime, Size, FilmStripLeft, FilmStripRight);
+            return false;
         }
+        const TEntryPictureResult Result =
+            MakeEntryPicture(*StreamItem, PreferPortrait, Size, FilmStripLeft, FilmStripRight);
         return Result == TEntryPictureResult::Cover || Result == TEntryPictureResult::CachedThumbnail;
     } catch (...) {
         return false;

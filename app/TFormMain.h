@@ -75,9 +75,11 @@ public:
     void SetItemData(TStreamItem *StreamItem);
     // SetItemData for every row whose entry still exists, then a repaint of the list.
     void UpdateAllStreamListItems();
-    // Makes the entry picture into StreamItem->Thumbnail; true when a picture was made now. A
-    // video without cover or cached thumbnail gets a frame grabbed in the background, and its row
-    // is repainted when the frame arrives.
+    // Makes the entry picture into StreamItem->Thumbnail: its cover art, else the desktop's cached
+    // thumbnail, else for a video a grabbed frame. The main window makes it on a worker (the tool
+    // runs would otherwise hold up adding files) and answers false; the row is repainted when the
+    // picture arrives. Without the worker (direct mode) the cover or cached thumbnail is made here
+    // and the answer is true when a picture was made.
     bool GetCoverArtForStream(TStreamItem *StreamItem);
 
     // Files entering the list. AddFileToList is the one way in; the rest walk folders, the last

@@ -252,6 +252,13 @@ int main(int argc, char *argv[])
                     std::fprintf(stderr, "intake refused %s\n", qPrintable(Files.at(i)));
                     std::exit(1);
                 }
+                // The entry picture is made on a worker; the file's intake ends when it has arrived,
+                // so its tool runs count here as they do in the bare runs.
+                const TStreamItem *Item = Main.StreamList->Find(Files.at(i));
+                QElapsedTimer Waited;
+                Waited.start();
+                while (Item && !Item->Thumbnail && Waited.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
                 return Timer.nsecsElapsed();
             };
             if (i % 2 == 0) {

@@ -234,13 +234,14 @@ QImage GrabVideoFramePicture(const QString &FileName, double PlayTime, QSize Siz
     return {};
 }
 
-TEntryPictureResult MakeEntryPicture(TStreamItem &Item, bool PreferPortrait, QSize Size, const QImage &FilmLeft,
-                                     const QImage &FilmRight)
+TEntryPictureResult MakeEntryPictureImage(const QString &FileName, bool IsVideo, bool PreferPortrait, QSize Size,
+                                          const QImage &FilmLeft, const QImage &FilmRight, QImage &Result)
 {
+    Result = QImage();
     QImage Picture;
     {
         TMKVCoverArts Covers;
-        if (Covers.LoadFromFile(Item.FileName, false) == mkvrcSuccess && Covers.Loaded) {
+        if (Covers.LoadFromFile(FileName, false) == mkvrcSuccess && Covers.Loaded) {
             static constexpr std::array<TMKVCoverArtType, 4> Portrait{mkvcatPortraitSquare600, mkvcatPortraitSquare120,
                                                                       mkvcatLandscape600, mkvcatLandscape120};
             static constexpr std::array<TMKVCoverArtType, 4> Landscape{mkvcatLandscape600, mkvcatLandscape120,
@@ -259,21 +260,32 @@ TEntryPictureResult MakeEntryPicture(TStreamItem &Item, bool PreferPortrait, QSi
     }
     if (!Picture.isNull()) {
         const QImage Shrunk = ShrinkToFit(Picture, Size);
-        Item.Thumbnail = std::make_unique<QImage>(Finished(Shrunk.isNull() ? Picture : Shrunk));
+        Result = Finished(Shrunk.isNull() ? Picture : Shrunk);
         return TEntryPictureResult::Cover;
     }
 
-    const QImage Cached = LoadFreedesktopThumbnail(Item.FileName);
+    const QImage Cached = LoadFreedesktopThumbnail(FileName);
     if (!Cached.isNull()) {
         QImage Shown = ShrinkToFit(Cached, Size);
         if (Shown.isNull())
             Shown = Cached;
-        if (HasVideo(Item))
+        if (IsVideo)
             Shown = FrameAsFilm(Shown, Size, FilmLeft, FilmRight);
-        Item.Thumbnail = std::make_unique<QImage>(Finished(Shown));
+        Result = Finished(Shown);
         return TEntryPictureResult::CachedThumbnail;
     }
-    return HasVideo(Item) ? TEntryPictureResult::NeedsFrameGrab : TEntryPictureResult::None;
+    return IsVideo ? TEntryPictureResult::NeedsFrameGrab : TEntryPictureResult::None;
+}
+
+TEntryPictureResult MakeEntryPicture(TStreamItem &Item, bool PreferPortrait, QSize Size, const QImage &FilmLeft,
+                                     const QImage &FilmRight)
+{
+    QImage Picture;
+    const TEntryPictureResult Result =
+        MakeEntryPictureImage(Item.FileName, HasVideo(Item), PreferPortrait, Size, FilmLeft, FilmRight, Picture);
+    if (!Picture.isNull())
+        Item.Thumbnail = std::make_unique<QImage>(Picture);
+    return Result;
 }
 
 } // namespace velmora

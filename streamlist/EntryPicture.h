@@ -23,6 +23,10 @@ enum class TEntryPictureResult {
 TEntryPictureResult MakeEntryPicture(TStreamItem &Item, bool PreferPortrait, QSize Size, const QImage &FilmLeft,
                                      const QImage &FilmRight);
 
+// The same for a file by name, into Picture, touching no stream item, so it may run on any thread.
+TEntryPictureResult MakeEntryPictureImage(const QString &FileName, bool IsVideo, bool PreferPortrait, QSize Size,
+                                          const QImage &FilmLeft, const QImage &FilmRight, QImage &Picture);
+
 // Reads a picture file with FreeImage into 32 bits per pixel (opaque alpha when it has none).
 // Null when the file cannot be read.
 QImage DecodePicture(const QString &FileName);

@@ -19,11 +19,36 @@ TThumbnailGrabber::~TThumbnailGrabber()
 void TThumbnailGrabber::Request(const QString &FileName, double PlayTime, QSize Size, const QImage &FilmLeft,
                                 const QImage &FilmRight)
 {
+    Start(FileName, [FileName, PlayTime, Size, FilmLeft, FilmRight] {
+        return GrabVideoFramePicture(FileName, PlayTime, Size, FilmLeft, FilmRight);
+    });
+}
+
+void TThumbnailGrabber::RequestEntryPicture(const QString &FileName, bool IsVideo, bool PreferPortrait,
+                                            double PlayTime, QSize Size, const QImage &FilmLeft,
+                                            const QImage &FilmRight)
+{
+    Start(FileName, [FileName, IsVideo, PreferPortrait, PlayTime, Size, FilmLeft, FilmRight] {
+        QImage Picture;
+        if (MakeEntryPictureImage(FileName, IsVideo, PreferPortrait, Size, FilmLeft, FilmRight, Picture) ==
+            TEntryPictureResult::NeedsFrameGrab)
+            Picture = GrabVideoFramePicture(FileName, PlayTime, Size, FilmLeft, FilmRight);
+        return Picture;
+    });
+}
+
+void TThumbnailGrabber::Start(const QString &FileName, std::function<QImage()> Make)
+{
     if (FPending.contains(FileName))
         return;
     FPending.insert(FileName);
-    FPool.start([this, FileName, PlayTime, Size, FilmLeft, FilmRight] {
-        const QImage Picture = GrabVideoFramePicture(FileName, PlayTime, Size, FilmLeft, FilmRight);
+    FPool.start([this, FileName, Make = std::move(Make)] {
+        QImage Picture;
+        try {
+            Picture = Make();
+        } catch (...) {
+            // No picture: the entry keeps the default one.
+        }
         // The destructor waits for this task, so the grabber is alive here; the queued call is
         // dropped if it is destroyed before the call is delivered.
         QMetaObject::invokeMethod(

@@ -7,11 +7,15 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <functional>
+
 namespace velmora {
 
-// Grabs video frames for entry pictures on worker threads, so the list stays responsive while
-// ffmpeg runs. Each result comes back on the owner's thread through Grabbed; the receiver finds
-// the entry by its file name, since the entry may have left the list in the meantime.
+// Makes entry pictures on worker threads: the cover art (mkvmerge and mkvextract runs), else the
+// desktop's cached thumbnail, else for a video a frame grabbed with ffmpeg. The tool runs and the
+// decoding then cost the main thread nothing, so adding many files keeps the window responsive.
+// Each result comes back on the owner's thread through Grabbed; the receiver finds the entry by
+// its file name, since the entry may have left the list in the meantime.
 class TThumbnailGrabber : public QObject
 {
     Q_OBJECT
@@ -24,13 +28,19 @@ public:
     // A second request for a file still being grabbed is ignored.
     void Request(const QString &FileName, double PlayTime, QSize Size, const QImage &FilmLeft,
                  const QImage &FilmRight);
+    // The whole entry picture of a file, from its cover art on (the frame only when a video
+    // has neither a cover nor a cached thumbnail).
+    void RequestEntryPicture(const QString &FileName, bool IsVideo, bool PreferPortrait, double PlayTime, QSize Size,
+                             const QImage &FilmLeft, const QImage &FilmRight);
     bool IsPending(const QString &FileName) const { return FPending.contains(FileName); }
 
 signals:
-    // Picture is null when no frame could be grabbed.
+    // Picture is null when no picture could be made.
     void Grabbed(const QString &FileName, const QImage &Picture);
 
 private:
+    void Start(const QString &FileName, std::function<QImage()> Make);
+
     QThreadPool FPool;
     QSet<QString> FPending;
 };

@@ -101,7 +101,6 @@ private slots:
         Main->resize(1600, 1000);
         Main->show();
         QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
-        int Pictures = 0;
         for (const QString &File : Files) {
             TStreamItem *Item = Main->StreamList->Add(File);
             QCOMPARE(Item->MKVTags->LoadFromFile(File, true), 0);
@@ -111,12 +110,18 @@ private slots:
             Item->FormatString = Item->MKVTags->ContentTypes.testFlag(mkvctVideo) ? QStringLiteral("Matroska Video & Audio")
                                                                                   : QStringLiteral("Matroska Audio");
             Main->AddStreamToThumbnailView(Item);
-            Pictures += Item->Thumbnail ? 1 : 0;
         }
         QCOMPARE(Main->StreamListModel->rowCount(), 10);
-        QCOMPARE(Pictures, 8); // the covers; one video waits for its grabbed frame
+        // The pictures are made on a worker: the eight covers, and one video's grabbed frame.
+        const auto CountPictures = [&Main, &Files] {
+            int Count = 0;
+            for (const QString &File : Files)
+                Count += Main->StreamList->Find(File)->Thumbnail ? 1 : 0;
+            return Count;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(CountPictures(), 9, 60000);
         TStreamItem *Grabbed = Main->StreamList->Find(Files[3]);
-        QTRY_VERIFY_WITH_TIMEOUT(Grabbed->Thumbnail, 30000);
+        QVERIFY(Grabbed->Thumbnail);
         QCOMPARE(Grabbed->Thumbnail->size(), QSize(206, 125));
         QVERIFY(!Main->StreamList->Find(Files[8])->Thumbnail); // audio without cover: the default picture
 

@@ -242,6 +242,24 @@ private slots:
         QCOMPARE(Grabbed.count(), 1);
     }
 
+    // The worker makes the whole entry picture: the preferred cover, else for a video a frame; an
+    // audio file without either gets none.
+    void EntryPicturesOnTheWorker()
+    {
+        TThumbnailGrabber Grabber;
+        QSignalSpy Made(&Grabber, &TThumbnailGrabber::Grabbed);
+        Grabber.RequestEntryPicture(FVideoWithCovers, true, false, 2, Box, FLeft, FRight);
+        Grabber.RequestEntryPicture(FVideo, true, true, 2, Box, FLeft, FRight);
+        Grabber.RequestEntryPicture(FAudio, false, true, 2, Box, FLeft, FRight);
+        QTRY_COMPARE_WITH_TIMEOUT(Made.count(), 3, 60000);
+        QMap<QString, QImage> Pictures;
+        for (const QList<QVariant> &Signal : Made)
+            Pictures.insert(Signal.at(0).toString(), Signal.at(1).value<QImage>());
+        QCOMPARE(Pictures.value(FVideoWithCovers).size(), QSize(206, 116)); // the landscape cover
+        CheckFilmFrame(Pictures.value(FVideo));
+        QVERIFY(Pictures.contains(FAudio) && Pictures.value(FAudio).isNull());
+    }
+
     // Names that ffmpeg could take for options or protocols are grabbed all the same; a file
     // that is no video gives a null picture and no crash.
     void GrabbingOddFiles()
