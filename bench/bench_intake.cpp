@@ -178,14 +178,14 @@ int main(int argc, char *argv[])
     QStringList Sources;
     const FixtureKind Kinds[] = {FixtureKind::VideoWithAudio, FixtureKind::AudioOnly, FixtureKind::VideoWithAudio};
     for (int i = 0; i < 3; ++i) {
-        FixtureSpec Spec;
-        Spec.Kind = Kinds[i];
-        Spec.Seconds = 1 + i;
-        Spec.TagsXml = TagsXml;
-        Spec.ChaptersXml = ChaptersXml;
+        FixtureRecipe Recipe;
+        Recipe.Kind = Kinds[i];
+        Recipe.Seconds = 1 + i;
+        Recipe.TagsXml = TagsXml;
+        Recipe.ChaptersXml = ChaptersXml;
         const QString Cover = Builder.MakePicture(QStringLiteral("cover%1.jpg").arg(i), 600, 900);
-        Spec.Attachments << FixtureAttachment{Cover, QStringLiteral("cover.jpg"), QStringLiteral("image/jpeg")};
-        Sources << Builder.Make(Spec);
+        Recipe.Attachments << FixtureAttachment{Cover, QStringLiteral("cover.jpg"), QStringLiteral("image/jpeg")};
+        Sources << Builder.Make(Recipe);
         if (Sources.last().isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(Builder.LastError()));
             return 1;

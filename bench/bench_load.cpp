@@ -68,9 +68,9 @@ int main(int argc, char *argv[])
     SetToolPathsFromProgramFolder(QString());
 
     FixtureBuilder Builder;
-    FixtureSpec Spec;
-    Spec.TagsXml = TagsXml;
-    const QString Source = Builder.Make(Spec);
+    FixtureRecipe Recipe;
+    Recipe.TagsXml = TagsXml;
+    const QString Source = Builder.Make(Recipe);
     if (Source.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(Builder.LastError()));
         return 1;

@@ -229,14 +229,14 @@ private slots:
         DisplayScale().SetScale(96);
 
         FBuilder = std::make_unique<FixtureBuilder>();
-        FixtureSpec Spec;
-        Spec.TagsXml = TagsWithTitle;
-        FVideo = FBuilder->Make(Spec);
-        Spec.Kind = FixtureKind::AudioOnly;
-        FAudio = FBuilder->Make(Spec);
-        Spec.Kind = FixtureKind::SubtitlesOnly;
-        FSubtitles = FBuilder->Make(Spec);
-        FUntagged = FBuilder->Make(FixtureSpec{});
+        FixtureRecipe Recipe;
+        Recipe.TagsXml = TagsWithTitle;
+        FVideo = FBuilder->Make(Recipe);
+        Recipe.Kind = FixtureKind::AudioOnly;
+        FAudio = FBuilder->Make(Recipe);
+        Recipe.Kind = FixtureKind::SubtitlesOnly;
+        FSubtitles = FBuilder->Make(Recipe);
+        FUntagged = FBuilder->Make(FixtureRecipe{});
         QVERIFY2(!FVideo.isEmpty() && !FAudio.isEmpty() && !FSubtitles.isEmpty() && !FUntagged.isEmpty(),
                  qPrintable(FBuilder->LastError()));
         FVideoOnly = FBuilder->Path(QStringLiteral("videoonly.mkv"));

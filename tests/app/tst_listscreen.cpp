@@ -55,11 +55,11 @@ private slots:
         const QString Landscape = Builder.MakePicture(QStringLiteral("l.png"), 640, 360);
         QStringList Files;
         for (int i = 0; i < 10; ++i) {
-            FixtureSpec Spec;
-            Spec.Kind = i % 3 == 2 ? FixtureKind::AudioOnly : FixtureKind::VideoWithAudio;
-            Spec.FileName = QStringLiteral("Entry %1 - Name.%2").arg(i).arg(Spec.Kind == FixtureKind::AudioOnly ? "mka" : "mkv");
+            FixtureRecipe Recipe;
+            Recipe.Kind = i % 3 == 2 ? FixtureKind::AudioOnly : FixtureKind::VideoWithAudio;
+            Recipe.FileName = QStringLiteral("Entry %1 - Name.%2").arg(i).arg(Recipe.Kind == FixtureKind::AudioOnly ? "mka" : "mkv");
             if (i != 3 && i != 8)
-                Spec.Attachments << FixtureAttachment{i % 2 ? Landscape : Portrait,
+                Recipe.Attachments << FixtureAttachment{i % 2 ? Landscape : Portrait,
                                                       i % 2 ? QStringLiteral("cover_land.png") : QStringLiteral("cover.jpg"),
                                                       QString()};
             QString Actors;
@@ -87,9 +87,9 @@ private slots:
             const QString Level50 = Simple(QStringLiteral("TITLE"), QStringLiteral("The Album")) +
                                     Simple(QStringLiteral("TOTAL_PARTS"), QStringLiteral("12")) +
                                     Simple(QStringLiteral("DIRECTOR"), QStringLiteral("Director %1").arg(i)) + Actors;
-            Spec.TagsXml = QStringLiteral("<?xml version=\"1.0\"?><Tags>") + Tag(QStringLiteral("30"), Level30) +
+            Recipe.TagsXml = QStringLiteral("<?xml version=\"1.0\"?><Tags>") + Tag(QStringLiteral("30"), Level30) +
                            Tag(QStringLiteral("50"), Level50) + QStringLiteral("</Tags>");
-            const QString File = Builder.Make(Spec);
+            const QString File = Builder.Make(Recipe);
             QVERIFY2(!File.isEmpty(), qPrintable(Builder.LastError()));
             Files << File;
         }

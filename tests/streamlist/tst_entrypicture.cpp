@@ -131,17 +131,17 @@ private slots:
         const QString Landscape = FBuilder->MakePicture(QStringLiteral("landscape.png"), 640, 360);
         const QString Small = FBuilder->MakePicture(QStringLiteral("small.png"), 100, 60);
         QVERIFY(!Portrait.isEmpty() && !Landscape.isEmpty() && !Small.isEmpty());
-        FixtureSpec Spec;
-        Spec.Seconds = 2;
-        Spec.Attachments = {{Portrait, QStringLiteral("cover.jpg"), QString()},
+        FixtureRecipe Recipe;
+        Recipe.Seconds = 2;
+        Recipe.Attachments = {{Portrait, QStringLiteral("cover.jpg"), QString()},
                             {Landscape, QStringLiteral("cover_land.png"), QString()}};
-        FVideoWithCovers = FBuilder->Make(Spec);
-        Spec.Attachments = {{Small, QStringLiteral("small_cover_land.png"), QString()}};
-        FVideoSmallCover = FBuilder->Make(Spec);
-        Spec.Attachments.clear();
-        FVideo = FBuilder->Make(Spec);
-        Spec.Kind = FixtureKind::AudioOnly;
-        FAudio = FBuilder->Make(Spec);
+        FVideoWithCovers = FBuilder->Make(Recipe);
+        Recipe.Attachments = {{Small, QStringLiteral("small_cover_land.png"), QString()}};
+        FVideoSmallCover = FBuilder->Make(Recipe);
+        Recipe.Attachments.clear();
+        FVideo = FBuilder->Make(Recipe);
+        Recipe.Kind = FixtureKind::AudioOnly;
+        FAudio = FBuilder->Make(Recipe);
         QVERIFY2(!FVideoWithCovers.isEmpty() && !FVideoSmallCover.isEmpty() && !FVideo.isEmpty() && !FAudio.isEmpty(),
                  qPrintable(FBuilder->LastError()));
     }

@@ -114,16 +114,16 @@ QString FixtureBuilder::BaseMedia(FixtureKind Kind, int Seconds)
     return Output;
 }
 
-QString FixtureBuilder::Make(const FixtureSpec &Spec)
+QString FixtureBuilder::Make(const FixtureRecipe &Recipe)
 {
     FLastError.clear();
-    const QString Base = BaseMedia(Spec.Kind, Spec.Seconds);
+    const QString Base = BaseMedia(Recipe.Kind, Recipe.Seconds);
     if (Base.isEmpty())
         return {};
 
-    const QString Name = Spec.FileName.isEmpty()
-                             ? QStringLiteral("fixture%1%2").arg(++FCounter).arg(ExtensionOf(Spec.Kind))
-                             : Spec.FileName;
+    const QString Name = Recipe.FileName.isEmpty()
+                             ? QStringLiteral("fixture%1%2").arg(++FCounter).arg(ExtensionOf(Recipe.Kind))
+                             : Recipe.FileName;
     const QString Output = Path(Name);
     QDir().mkpath(QFileInfo(Output).absolutePath());
 
@@ -132,11 +132,11 @@ QString FixtureBuilder::Make(const FixtureSpec &Spec)
     QStringList Arguments = {QStringLiteral("--quiet"), QStringLiteral("-o"), Output,
                              QStringLiteral("--no-global-tags"), QStringLiteral("--no-track-tags"),
                              QStringLiteral("--disable-track-statistics-tags")};
-    if (!Spec.ChaptersXml.isEmpty()) {
+    if (!Recipe.ChaptersXml.isEmpty()) {
         Arguments << QStringLiteral("--chapters")
-                  << WriteText(QStringLiteral(".chapters%1.xml").arg(++FCounter), Spec.ChaptersXml);
+                  << WriteText(QStringLiteral(".chapters%1.xml").arg(++FCounter), Recipe.ChaptersXml);
     }
-    for (const FixtureAttachment &Attachment : Spec.Attachments) {
+    for (const FixtureAttachment &Attachment : Recipe.Attachments) {
         if (!Attachment.MimeType.isEmpty())
             Arguments << QStringLiteral("--attachment-mime-type") << Attachment.MimeType;
         if (!Attachment.Name.isEmpty())
@@ -147,8 +147,8 @@ QString FixtureBuilder::Make(const FixtureSpec &Spec)
     if (!RunChecked(QStringLiteral("mkvmerge"), Arguments))
         return {};
 
-    if (!Spec.TagsXml.isEmpty()) {
-        const QString TagsFile = WriteText(QStringLiteral(".tags%1.xml").arg(++FCounter), Spec.TagsXml);
+    if (!Recipe.TagsXml.isEmpty()) {
+        const QString TagsFile = WriteText(QStringLiteral(".tags%1.xml").arg(++FCounter), Recipe.TagsXml);
         if (!RunChecked(QStringLiteral("mkvpropedit"),
                         {QStringLiteral("--quiet"), Output, QStringLiteral("-t"), QStringLiteral("all:") + TagsFile}))
             return {};

@@ -18,7 +18,7 @@ struct FixtureAttachment
 };
 
 // What a test asks for; everything optional but the kind.
-struct FixtureSpec
+struct FixtureRecipe
 {
     FixtureKind Kind = FixtureKind::VideoWithAudio;
     int Seconds = 1;
@@ -46,7 +46,7 @@ public:
     QString Path(const QString &Name) const { return FTempDir.filePath(Name); }
 
     // Returns the new file's path, or an empty string with LastError() explaining the failure.
-    QString Make(const FixtureSpec &Spec);
+    QString Make(const FixtureRecipe &Recipe);
     QString LastError() const { return FLastError; }
 
     // Small pictures for covers, made with ffmpeg (format follows the extension: .jpg, .png, ...).

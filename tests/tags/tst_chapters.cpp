@@ -143,10 +143,10 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(FTempFolder));
         SetToolPathsFromProgramFolder(QString());
         FRealExtract = MKVExtractPath;
-        FixtureSpec Spec;
-        Spec.Kind = FixtureKind::AudioOnly;
-        Spec.ChaptersXml = TwoEditions;
-        FMedia = FBuilder.Make(Spec);
+        FixtureRecipe Recipe;
+        Recipe.Kind = FixtureKind::AudioOnly;
+        Recipe.ChaptersXml = TwoEditions;
+        FMedia = FBuilder.Make(Recipe);
         QVERIFY2(!FMedia.isEmpty(), qPrintable(FBuilder.LastError()));
     }
 
@@ -184,22 +184,22 @@ private slots:
     void mkvmergeRefusesAnEditionWithoutChapters()
     {
         // Such an edition cannot be put into a file with mkvmerge, so it is only met in text.
-        FixtureSpec Spec;
-        Spec.Kind = FixtureKind::AudioOnly;
-        Spec.ChaptersXml = QStringLiteral("<?xml version=\"1.0\"?>\n<Chapters>\n  <EditionEntry>\n"
+        FixtureRecipe Recipe;
+        Recipe.Kind = FixtureKind::AudioOnly;
+        Recipe.ChaptersXml = QStringLiteral("<?xml version=\"1.0\"?>\n<Chapters>\n  <EditionEntry>\n"
                                           "    <EditionUID>5</EditionUID>\n  </EditionEntry>\n</Chapters>\n");
-        QVERIFY(FBuilder.Make(Spec).isEmpty());
+        QVERIFY(FBuilder.Make(Recipe).isEmpty());
 
         TMKVChapters Chapters;
-        QCOMPARE(Chapters.LoadXML(SplitTextLines(Spec.ChaptersXml)), mkvrcSuccess);
+        QCOMPARE(Chapters.LoadXML(SplitTextLines(Recipe.ChaptersXml)), mkvrcSuccess);
         QCOMPARE(Describe(Chapters), QStringLiteral("E5[h0d0]{}"));
     }
 
     void fileWithoutChaptersHasNoEditions()
     {
-        FixtureSpec Spec;
-        Spec.Kind = FixtureKind::AudioOnly;
-        const QString Media = FBuilder.Make(Spec);
+        FixtureRecipe Recipe;
+        Recipe.Kind = FixtureKind::AudioOnly;
+        const QString Media = FBuilder.Make(Recipe);
         QVERIFY(!Media.isEmpty());
         TMKVChapters Chapters;
         QCOMPARE(Chapters.LoadFromFile(Media), mkvrcSuccess);

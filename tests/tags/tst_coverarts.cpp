@@ -74,16 +74,16 @@ private:
     // The attachments given as "name=token", in that order.
     QString MakeMedia(const QStringList &Attachments)
     {
-        FixtureSpec Spec;
-        Spec.Kind = FixtureKind::AudioOnly;
+        FixtureRecipe Recipe;
+        Recipe.Kind = FixtureKind::AudioOnly;
         for (const QString &Attachment : Attachments) {
             const QString Name = Attachment.section(QLatin1Char('='), 0, -2);
             const QString Token = Attachment.section(QLatin1Char('='), -1);
-            Spec.Attachments << FixtureAttachment{FSources.value(Token), Name,
+            Recipe.Attachments << FixtureAttachment{FSources.value(Token), Name,
                                                   Token == QLatin1String("F") ? QStringLiteral("font/ttf")
                                                                               : QString()};
         }
-        const QString Media = FBuilder->Make(Spec);
+        const QString Media = FBuilder->Make(Recipe);
         if (Media.isEmpty())
             qWarning() << FBuilder->LastError();
         return Media;

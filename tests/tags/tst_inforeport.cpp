@@ -289,10 +289,10 @@ private slots:
     {
         QFETCH(int, Kind);
         FixtureBuilder Builder;
-        FixtureSpec Spec;
-        Spec.Kind = FixtureKind(Kind);
-        Spec.Seconds = 3;
-        const QString Media = Builder.Make(Spec);
+        FixtureRecipe Recipe;
+        Recipe.Kind = FixtureKind(Kind);
+        Recipe.Seconds = 3;
+        const QString Media = Builder.Make(Recipe);
         QVERIFY2(!Media.isEmpty(), qPrintable(Builder.LastError()));
 
         TTempFile Report = TTempFile::Create(QStringLiteral(".txt"));

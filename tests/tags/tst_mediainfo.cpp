@@ -125,11 +125,11 @@ private:
 
     QString MakeFixture(FixtureKind Kind, const QString &FileName, const QString &TagsXml)
     {
-        FixtureSpec Spec;
-        Spec.Kind = Kind;
-        Spec.FileName = FileName;
-        Spec.TagsXml = TagsXml;
-        const QString File = FBuilder.Make(Spec);
+        FixtureRecipe Recipe;
+        Recipe.Kind = Kind;
+        Recipe.FileName = FileName;
+        Recipe.TagsXml = TagsXml;
+        const QString File = FBuilder.Make(Recipe);
         if (File.isEmpty())
             qWarning() << FBuilder.LastError();
         return File;

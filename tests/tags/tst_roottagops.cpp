@@ -120,10 +120,10 @@ private slots:
     {
         SetToolPathsFromProgramFolder(QString());
         FRealExtract = MKVExtractPath;
-        FixtureSpec Spec;
-        Spec.Kind = FixtureKind::AudioOnly;
-        Spec.ChaptersXml = SortChapters;
-        FMedia = FBuilder.Make(Spec);
+        FixtureRecipe Recipe;
+        Recipe.Kind = FixtureKind::AudioOnly;
+        Recipe.ChaptersXml = SortChapters;
+        FMedia = FBuilder.Make(Recipe);
         QVERIFY2(!FMedia.isEmpty(), qPrintable(FBuilder.LastError()));
     }
 
@@ -514,10 +514,10 @@ private slots:
         QFETCH(bool, Sort);
         QFETCH(bool, ToXMLFile);
 
-        FixtureSpec Spec;
-        Spec.Kind = FixtureKind::AudioOnly;
-        Spec.ChaptersXml = SortChapters;
-        const QString Media = FBuilder.Make(Spec);
+        FixtureRecipe Recipe;
+        Recipe.Kind = FixtureKind::AudioOnly;
+        Recipe.ChaptersXml = SortChapters;
+        const QString Media = FBuilder.Make(Recipe);
         QVERIFY(!Media.isEmpty());
         const QString Scrambled = QStringLiteral("TargetTypeValue=30,EditionUID=1,ChapterUID=2: A=1\n"
                                                  "TargetTypeValue=30,EditionUID=9,ChapterUID=7: B=1\n"

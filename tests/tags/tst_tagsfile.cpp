@@ -96,11 +96,11 @@ private:
 
     QString MakeMedia(FixtureKind Kind, bool WithTags)
     {
-        FixtureSpec Spec;
-        Spec.Kind = Kind;
+        FixtureRecipe Recipe;
+        Recipe.Kind = Kind;
         if (WithTags)
-            Spec.TagsXml = TagsXml;
-        const QString Media = FBuilder.Make(Spec);
+            Recipe.TagsXml = TagsXml;
+        const QString Media = FBuilder.Make(Recipe);
         if (Media.isEmpty())
             qWarning("%s", qPrintable(FBuilder.LastError()));
         return Media;

@@ -103,11 +103,11 @@ private:
     // A tagged file alone in a new folder.
     QString MakeMedia(const QString &Name)
     {
-        FixtureSpec Spec;
-        Spec.Kind = FixtureKind::AudioOnly;
-        Spec.TagsXml = TagsXml;
-        Spec.FileName = QStringLiteral("case%1/").arg(++FFolders) + Name;
-        const QString Media = FBuilder.Make(Spec);
+        FixtureRecipe Recipe;
+        Recipe.Kind = FixtureKind::AudioOnly;
+        Recipe.TagsXml = TagsXml;
+        Recipe.FileName = QStringLiteral("case%1/").arg(++FFolders) + Name;
+        const QString Media = FBuilder.Make(Recipe);
         if (Media.isEmpty())
             qWarning("%s", qPrintable(FBuilder.LastError()));
         return Media;

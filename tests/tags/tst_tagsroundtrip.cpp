@@ -76,9 +76,9 @@ private slots:
     void initTestCase()
     {
         SetToolPathsFromProgramFolder(QString());
-        FixtureSpec Spec;
-        Spec.ChaptersXml = Chapters;
-        FMedia = FBuilder.Make(Spec);
+        FixtureRecipe Recipe;
+        Recipe.ChaptersXml = Chapters;
+        FMedia = FBuilder.Make(Recipe);
         QVERIFY2(!FMedia.isEmpty(), qPrintable(FBuilder.LastError()));
         const ToolRun Info = FixtureBuilder::Run("mkvinfo", {"--ui-language", "en_US", FMedia});
         QCOMPARE(Info.ExitCode, 0);

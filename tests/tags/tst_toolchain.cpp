@@ -23,14 +23,14 @@ private slots:
     {
         QFETCH(int, Kind);
         FixtureBuilder Builder;
-        FixtureSpec Spec;
-        Spec.Kind = FixtureKind(Kind);
-        Spec.TagsXml = QStringLiteral(
+        FixtureRecipe Recipe;
+        Recipe.Kind = FixtureKind(Kind);
+        Recipe.TagsXml = QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tags>\n  <Tag>\n    <Targets>\n"
             "      <TargetTypeValue>50</TargetTypeValue>\n    </Targets>\n    <Simple>\n"
             "      <Name>TITLE</Name>\n      <String>Smoke Title \u00e9\u6f22</String>\n    </Simple>\n"
             "  </Tag>\n</Tags>\n");
-        const QString Media = Builder.Make(Spec);
+        const QString Media = Builder.Make(Recipe);
         QVERIFY2(!Media.isEmpty(), qPrintable(Builder.LastError()));
 
         const QString Xml = Builder.Path(QStringLiteral("out.xml"));

@@ -162,12 +162,12 @@ private slots:
         SetToolPathsFromProgramFolder(QString());
         FixtureBuilder Builder;
         const QString Cover = Builder.MakePicture("cover 1.jpg", 32, 32);
-        FixtureSpec Spec;
-        Spec.FileName = "media.mkv";
-        Spec.ChaptersXml = "<?xml version=\"1.0\"?>\n<Chapters><EditionEntry><ChapterAtom><ChapterTimeStart>"
+        FixtureRecipe Recipe;
+        Recipe.FileName = "media.mkv";
+        Recipe.ChaptersXml = "<?xml version=\"1.0\"?>\n<Chapters><EditionEntry><ChapterAtom><ChapterTimeStart>"
                            "00:00:00.000</ChapterTimeStart></ChapterAtom></EditionEntry></Chapters>\n";
-        Spec.Attachments = {{Cover, "first.jpg", "image/jpeg"}};
-        const QString Made = Builder.Make(Spec);
+        Recipe.Attachments = {{Cover, "first.jpg", "image/jpeg"}};
+        const QString Made = Builder.Make(Recipe);
         QVERIFY2(!Made.isEmpty(), qPrintable(Builder.LastError()));
         // Relative names are where a leading dash or '@' would be taken for an option.
         QVERIFY(QDir::setCurrent(Builder.Dir()));
