@@ -216,8 +216,9 @@ void SetItemData(const TStreamItem &Item, TStreamItemData &Data)
             Data.CD = CD;
     }
     Data.BPM = TextAt(Tags, QStringLiteral("BPM"), {Level30, Level50, LevelNone});
-    Data.PlayTime = Cut(PlayTimeToText(Item.PlayTime));
-    Data.BitRate = QString::number(Item.BitRate) + QStringLiteral(" kbps");
+    // An unknown play time or bit rate (0) is shown as unknown, not as a length or rate of zero.
+    Data.PlayTime = Item.PlayTime > 0 ? Cut(PlayTimeToText(Item.PlayTime)) : QString();
+    Data.BitRate = Item.BitRate != 0 ? QString::number(Item.BitRate) + QStringLiteral(" kbps") : QString();
     Data.PlayCount = TextAt(Tags, QStringLiteral("PLAY_COUNTER"), {Level30, Level50, LevelNone});
     if (Data.PlayCount.isEmpty())
         Data.PlayCount = QStringLiteral("0");

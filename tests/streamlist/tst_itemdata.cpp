@@ -195,12 +195,17 @@ private slots:
         QCOMPARE(Data.VideoAttributes, QStringLiteral("1920 x 1080, MPEG4/ISO/AVC"));
         QCOMPARE(Data.AudioAttributes, QStringLiteral("48000 Hz, 6 ch, AC3"));
         QCOMPARE(Data.BitRate, QStringLiteral("1234 kbps"));
+        QVERIFY(Data.PlayTime.isEmpty()); // unknown: the row says "Undetermined playtime"
         QCOMPARE(Data.InvolvedPeople,
                  QStringList({"Directed by=D. Rector", "Hero=A. Ctor", "=B. Ctor"}));
         QCOMPARE(Data.Comment, QStringList({"one", "two", "three"}));
 
         Tags.ContentTypes = {};
+        Item.PlayTime = 5025.678;
+        Item.BitRate = 0;
         SetItemData(Item, Data);
+        QCOMPARE(Data.PlayTime, QStringLiteral("01:23:45.67"));
+        QVERIFY(Data.BitRate.isEmpty()); // no "0 kbps" line
         QCOMPARE(Data.VideoAttributes, QStringLiteral("Unknown"));
         QCOMPARE(Data.AudioAttributes, QStringLiteral("48000 Hz, 6 ch, AC3")); // kept as it was
     }

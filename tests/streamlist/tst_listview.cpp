@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(LineOf(*FindOp(Info, QStringLiteral("Undetermined playtime")), RowRect.top(), M), 2);
 
         QCOMPARE(TextsOf(CellOps(Row, 2)), QStringList({"Some.Song.v2", "Not rated", "Played 0 times"}));
-        QCOMPARE(TextsOf(CellOps(Row, 3)), QStringList({"Some.Song.v2", "Matroska Video & Audio", "0 kbps", "Unknown"}));
+        QCOMPARE(TextsOf(CellOps(Row, 3)), QStringList({"Some.Song.v2", "Matroska Video & Audio", "Unknown"}));
         QCOMPARE(TextsOf(CellOps(Row, 4)), QStringList({"Some.Song.v2"}));
         QVERIFY(CellOps(Row, 0).isEmpty());
 
