@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
@@ -108,15 +109,18 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
 
 TFormMain::~TFormMain()
 {
-    // Frame grabs still running finish before the list they report to goes away.
-    delete FThumbnailGrabber;
-    FThumbnailGrabber = nullptr;
     if (!FStartup.DirectMode) {
-        // Each step runs even when one before it failed; the last line is always written.
+        // Each step runs even when one before it failed; the last line is always written. The
+        // last list goes first, before anything that may wait on a tool.
         try {
             SaveLastStreamList();
         } catch (...) {
         }
+    }
+    // Pictures still being made finish before the list they report to goes away.
+    delete FThumbnailGrabber;
+    FThumbnailGrabber = nullptr;
+    if (!FStartup.DirectMode) {
         try {
             FAudio.Release();
         } catch (...) {
@@ -134,6 +138,14 @@ TFormMain::~TFormMain()
     if (!FStartup.DirectMode)
         Log(QStringLiteral("Shutdown finished."));
     FAppLog.SetShowLine(nullptr);
+}
+
+void TFormMain::closeEvent(QCloseEvent *Event)
+{
+    // A folder add or last-list load in progress runs inside event processing; closing stops it
+    // at its next file, so the program ends instead of adding on without a window.
+    CancelProcessing = true;
+    QMainWindow::closeEvent(Event);
 }
 
 void TFormMain::AddStreamToThumbnailView(TStreamItem *StreamItem)
@@ -157,8 +169,7 @@ void TFormMain::SetItemData(TStreamItem *StreamItem)
 
 void TFormMain::UpdateAllStreamListItems()
 {
-    for (int Row = 0; Row < StreamListModel->rowCount(); ++Row)
-        StreamListModel->SetItemData(Row); // rows without an item are left as they are
+    StreamListModel->SetAllItemData(); // rows without an item are left as they are
     if (VirtualStringTreeStreamList)
         VirtualStringTreeStreamList->viewport()->update();
 }
@@ -444,7 +455,12 @@ void TFormMain::BuildMenusAndToolBars()
     QAction *Clear = AddCommand(QStringLiteral("Clear"), QString(), Available);
     connect(Clear, &QAction::triggered, this, &TFormMain::RemoveAllStreams);
     MenuStreamList->addAction(Clear);
-    MenuStreamList->addAction(AddCommand(QStringLiteral("Select All"), QString(), NotYet));
+    QAction *SelectAll = AddCommand(QStringLiteral("Select All"), QString(), Available);
+    connect(SelectAll, &QAction::triggered, this, [this] {
+        if (VirtualStringTreeStreamList)
+            VirtualStringTreeStreamList->selectAll();
+    });
+    MenuStreamList->addAction(SelectAll);
 
     QMenu *MenuTemplate = menuBar()->addMenu(QStringLiteral("Template"));
     MenuTemplate->addAction(AddCommand(QStringLiteral("Create New Video Tag Template..."), QString(), NotYet));

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <stdexcept>
 
 namespace velmora {
 
@@ -110,6 +111,9 @@ bool TFormMain::AddFileToList(const QString &FileName)
         }
 
         AddStreamToThumbnailView(Item);
+        // An entry without its row could never be seen, removed or added again.
+        if (StreamListModel->FindRow(FileName) < 0)
+            throw std::runtime_error("its list entry could not be made");
         if (CurrentSettings().CollectFolders && FFormSettings)
             FFormSettings->SearchPathAdd(FileIntake::WithTrailingDelimiter(QFileInfo(FileName).absolutePath()));
     } catch (const std::exception &Error) {
@@ -141,7 +145,8 @@ void TFormMain::SetProgress(qint64 Position, qint64 Maximum)
     if (!ProgressBar)
         return;
     // Files that appear after the count still move the bar, up to its end.
-    const int Max = int(std::clamp<qint64>(std::max(Maximum, Position), 0, INT_MAX));
+    // A maximum of 0 would turn the bar into a running busy indicator (an empty folder).
+    const int Max = int(std::clamp<qint64>(std::max(Maximum, Position), 1, INT_MAX));
     ProgressBar->setMaximum(Max);
     ProgressBar->setValue(int(std::clamp<qint64>(Position, 0, Max)));
 }
@@ -284,7 +289,8 @@ void TFormMain::dropEvent(QDropEvent *Event)
     for (const QUrl &Url : Event->mimeData()->urls())
         Names << (Url.isLocalFile() ? Url.toLocalFile() : Url.toDisplayString());
     Event->acceptProposedAction();
-    DropFiles(Names);
+    // The dragging program waits until this handler returns, so the adding happens afterwards.
+    QMetaObject::invokeMethod(this, [this, Names] { DropFiles(Names); }, Qt::QueuedConnection);
 }
 
 void TFormMain::RemoveFileName(const QString &FileName)

@@ -313,10 +313,11 @@ void TFormSettings::SearchPathAdd(const QString &Path)
     const QString Folder = Path.endsWith(QLatin1Char('/')) ? Path : Path + QLatin1Char('/');
     QStringList List = SearchFolders();
     TSearchFolders::Merge(List, Folder);
-    if (List != SearchFolders()) {
-        ListBoxSearchFolders->clear();
-        ListBoxSearchFolders->addItems(List);
-    }
+    // Collecting runs once per added file; the file is written only when the list changed.
+    if (List == SearchFolders())
+        return;
+    ListBoxSearchFolders->clear();
+    ListBoxSearchFolders->addItems(List);
     SaveSearchFolders();
 }
 

@@ -1,5 +1,6 @@
 #include "TStreamListModel.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -57,11 +58,12 @@ int TStreamListModel::AddStream(TStreamItem *Item)
 {
     if (!Item)
         return -1;
-    const int Row = rowCount();
-    beginInsertRows({}, Row, Row);
+    // The record is made before the view hears of the row, so a failure leaves no half-made row.
     auto Data = std::make_unique<TStreamItemData>();
     Data->FileName = Item->FileName;
     velmora::SetItemData(*Item, *Data);
+    const int Row = rowCount();
+    beginInsertRows({}, Row, Row);
     FRows.push_back(std::move(Data));
     endInsertRows();
     return Row;
@@ -101,6 +103,22 @@ void TStreamListModel::SetItemData(int Row)
     UpdateRow(Row);
 }
 
+void TStreamListModel::SetAllItemData()
+{
+    if (FRows.empty())
+        return;
+    // One look-up table and one change notice for the whole list, so a refresh of thousands of
+    // entries stays linear.
+    QHash<QString, TStreamItem *> Items;
+    Items.reserve(qsizetype(FStreamList.Items.size()));
+    for (const auto &Item : FStreamList.Items)
+        Items.insert(Item->FileName, Item.get());
+    for (const auto &Data : FRows)
+        if (TStreamItem *Item = Items.value(Data->FileName))
+            velmora::SetItemData(*Item, *Data);
+    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
 void TStreamListModel::UpdateRow(int Row)
 {
     if (Row < 0 || Row >= rowCount())
@@ -121,11 +139,24 @@ void TStreamListModel::RemoveRow(int Row)
 
 void TStreamListModel::RemoveRows(QList<int> Rows)
 {
-    // From the last to the first, so the rows still to go keep their numbers.
+    // From the last to the first, so the rows still to go keep their numbers; neighbouring rows
+    // go in one step, and their items in one pass over the stream list.
     std::sort(Rows.begin(), Rows.end(), std::greater<int>());
     Rows.erase(std::unique(Rows.begin(), Rows.end()), Rows.end());
-    for (const int Row : Rows)
-        RemoveRow(Row);
+    Rows.removeIf([this](int Row) { return Row < 0 || Row >= rowCount(); });
+    QSet<QString> Names;
+    for (qsizetype i = 0; i < Rows.size();) {
+        const int Last = Rows.at(i);
+        int First = Last;
+        while (++i < Rows.size() && Rows.at(i) == First - 1)
+            First = Rows.at(i);
+        beginRemoveRows({}, First, Last);
+        for (int Row = First; Row <= Last; ++Row)
+            Names.insert(FRows[size_t(Row)]->FileName);
+        FRows.erase(FRows.begin() + First, FRows.begin() + Last + 1);
+        endRemoveRows();
+    }
+    std::erase_if(FStreamList.Items, [&Names](const auto &Item) { return Names.contains(Item->FileName); });
 }
 
 void TStreamListModel::RemoveFileName(const QString &FileName)

@@ -43,6 +43,8 @@ public:
 
     // Refills the row's texts from its item and repaints it.
     void SetItemData(int Row);
+    // SetItemData for every row whose entry still exists.
+    void SetAllItemData();
     void UpdateRow(int Row); // repaint and re-measure only
 
     // Removing rows frees their items.

@@ -80,6 +80,16 @@ void TStreamListView::setModel(QAbstractItemModel *Model)
 {
     FModel = qobject_cast<TStreamListModel *>(Model);
     QTreeView::setModel(Model);
+    if (Model) {
+        // Hot links and the row under the mouse are row numbers; rows going away invalidate them.
+        const auto Forget = [this] {
+            HotNodeShowInvolvedPeople = -1;
+            HotNodeShowAllComment = -1;
+            FMouseRow = -1;
+        };
+        connect(Model, &QAbstractItemModel::rowsRemoved, this, Forget);
+        connect(Model, &QAbstractItemModel::modelReset, this, Forget);
+    }
     ApplyColumnLayout();
 }
 
@@ -188,7 +198,10 @@ void TStreamListView::ToggleLink(int Row, TRowLink Link)
     FModel->UpdateRow(Row); // re-measures the row
     const QModelIndex Index = FModel->index(Row, 0);
     selectionModel()->setCurrentIndex(Index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // Only the row is scrolled into view: the clicked column stays where the user has it.
+    const int Horizontal = horizontalScrollBar()->value();
     scrollTo(Index);
+    horizontalScrollBar()->setValue(Horizontal);
     viewport()->update();
 }
 

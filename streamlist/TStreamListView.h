@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QTreeView>
 
 namespace velmora {
@@ -73,7 +74,7 @@ private:
     void UpdateHotLinks(const QPoint &Pos);
     void UpdateRowRect(int Row);
 
-    TStreamListModel *FModel = nullptr;
+    QPointer<TStreamListModel> FModel;
     int FMouseRow = -1;
 };
 

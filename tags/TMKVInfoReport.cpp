@@ -193,6 +193,8 @@ void ParseAudioAttributes(const QStringList &InfoText, TMKVAudioAttributes &Audi
     Line = FindLine(InfoText, ChannelsMarker, Start);
     if (Line >= 0)
         AudioAttributes.Channels = ToIntDef(From(InfoText.at(Line), 17), 0);
+    else
+        AudioAttributes.Channels = 1; // mkvmerge leaves out Matroska's default of one channel
     Line = FindLine(InfoText, SamplingFrequencyMarker, Start);
     if (Line >= 0)
         AudioAttributes.SampleRate = ToFloatDef(From(InfoText.at(Line), 27), Locale, 0);

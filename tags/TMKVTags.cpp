@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-bool PreserveFileDateTimeDefault = false;
+std::atomic<bool> PreserveFileDateTimeDefault = false;
 
 namespace {
 

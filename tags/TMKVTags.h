@@ -6,13 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 namespace velmora {
 
-// Copied into every document created afterwards; the settings dialog sets it.
-extern bool PreserveFileDateTimeDefault;
+// Copied into every document created afterwards; the settings dialog sets it. Atomic because
+// documents are also made on worker threads.
+extern std::atomic<bool> PreserveFileDateTimeDefault;
 
 // The tag document of one Matroska file: its root tags and the facts read about the file.
 class TMKVTags

@@ -400,6 +400,23 @@ private slots:
         QVERIFY(!Main->CancelProcessing);
     }
 
+    // Closing the window in the middle of a folder add ends the add, as Stop does.
+    void ClosingEndsARecursiveAdd()
+    {
+        const QString Folder = MakeTree(QStringLiteral("tree-close"));
+        auto Main = MakeMain();
+        Main->show();
+        connect(Main->ProgressBar, &QProgressBar::valueChanged, Main.get(), [&Main](int Value) {
+            if (Value == 1)
+                QTimer::singleShot(0, Main.get(), [&Main] { Main->close(); });
+        });
+        TScriptedDialogs Dialogs;
+        Dialogs.Buttons << IDialogs::dbYes;
+        Main->DirOpen(Folder);
+        QCOMPARE(Main->StreamListModel->rowCount(), 1);
+        QVERIFY(!Main->isVisible());
+    }
+
     void BadFoldersAreLoggedAndTheRestGoesOn()
     {
         const QString Folder = MakeTree(QStringLiteral("tree-bad"));
@@ -619,6 +636,9 @@ private slots:
         QTest::keyClick(View, Qt::Key_Delete);
         QCOMPARE(ListedNames(*Main), (QStringList{Files[0], Files[2]}));
         QVERIFY(QFile::exists(Files[1]));
+
+        Main->Command(QStringLiteral("Select All"))->trigger();
+        QCOMPARE(View->selectionModel()->selectedRows().size(), 2);
 
         const int X = View->header()->sectionViewportPosition(0) + View->header()->sectionSize(0) / 2;
         QTest::mouseClick(View->header()->viewport(), Qt::LeftButton, {}, QPoint(X, View->header()->height() / 2));

@@ -170,7 +170,8 @@ private slots:
         QTest::addColumn<QString>("Caption");
         QTest::addColumn<bool>("Enabled");
         for (const char *Caption :
-             {"Log", "Settings...", "About...", "Exit", "Privacy Policy...", "Open...", "Stop processing", "Clear"})
+             {"Log", "Settings...", "About...", "Exit", "Privacy Policy...", "Open...", "Stop processing", "Clear",
+              "Select All"})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
              {"Advanced search...", "Edit tags...", "Edit tags tree...",
@@ -179,7 +180,7 @@ private slots:
               "Show Video Frame Thumbnails", "Display IMDb Details Webpage Panel",
               "Remove All Tags From Selected File(s)...", "Unify Same Tag Targets In Selected File(s)",
               "Remove Duplicate Tags In Selected File(s)...", "Sort All Root Tags By Target In Selected File(s)",
-              "Select All", "Create New Video Tag Template...", "Edit An Existing Video Tag Template...",
+              "Create New Video Tag Template...", "Edit An Existing Video Tag Template...",
               "Create New Audio Tag Template...", "Edit An Existing Audio Tag Template...",
               "Apply Tag Template To All Selected Files..."})
             QTest::newRow(Caption) << Caption << false;

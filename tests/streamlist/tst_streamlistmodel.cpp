@@ -52,6 +52,40 @@ private slots:
         QCOMPARE(List.Count(), 0);
     }
 
+    // Neighbouring rows go together; rows outside the list are ignored.
+    void RemovingRangesOfRows()
+    {
+        TStreamList List;
+        TStreamListModel Model(List);
+        QAbstractItemModelTester Tester(&Model);
+        for (int i = 0; i < 8; ++i)
+            Model.AddStream(List.Add(QStringLiteral("/%1.mkv").arg(i)));
+        QSignalSpy Removed(&Model, &QAbstractItemModel::rowsRemoved);
+        Model.RemoveRows({1, 2, 3, 6, 7, 99, -1});
+        QCOMPARE(Removed.count(), 2);
+        QStringList Left;
+        for (int Row = 0; Row < Model.rowCount(); ++Row)
+            Left << Model.FileNameAt(Row);
+        QCOMPARE(Left, QStringList({"/0.mkv", "/4.mkv", "/5.mkv"}));
+        QCOMPARE(List.Count(), 3);
+        QVERIFY(List.Find(QStringLiteral("/4.mkv")) && !List.Find(QStringLiteral("/2.mkv")));
+    }
+
+    void RefreshingAllRows()
+    {
+        TStreamList List;
+        TStreamListModel Model(List);
+        for (int i = 0; i < 3; ++i)
+            Model.AddStream(List.Add(QStringLiteral("/a%1.mka").arg(i)));
+        for (const auto &Item : List.Items)
+            Item->MKVTags->SetText(QStringLiteral("GENRE"), Item->FileName, QStringLiteral("30"));
+        QSignalSpy Changed(&Model, &QAbstractItemModel::dataChanged);
+        Model.SetAllItemData();
+        QCOMPARE(Changed.count(), 1);
+        for (int Row = 0; Row < 3; ++Row)
+            QCOMPARE(Model.DataAt(Row)->Genre, Model.FileNameAt(Row));
+    }
+
     void RowTextsFollowTheItem()
     {
         TStreamList List;

@@ -190,6 +190,12 @@ private slots:
                                  QStringLiteral("|   + Channels:")};
         QTest::newRow("lines shorter than the value position")
             << Short << "." << int(mkvctAudio) << 5400.5 << 0 << 0 << "" << 0 << 0.0 << 0 << "";
+
+        // mkvmerge writes no Channels element for one channel, Matroska's default.
+        QStringList Mono = Head() + AudioTrack(1, QStringLiteral("44100"), 0, QStringLiteral("A_AAC"));
+        Mono.removeIf([](const QString &Line) { return Line.contains(QStringLiteral("Channels")); });
+        QTest::newRow("mono track without a channels line")
+            << Mono << "." << int(mkvctAudio) << 5400.5 << 0 << 0 << "" << 1 << 44100.0 << 0 << "AAC";
     }
 
     void ParseMediaInfo()
