@@ -159,6 +159,9 @@ public:
     QToolButton *ToolButtonAdd = nullptr;
     // Matching files found by the folder count.
     qint64 FileCounter = 0;
+    // How many adds of many files are running: adding lets events run, and a second add started
+    // from a click meanwhile would reset the stop flag of the first. It is refused instead.
+    int IntakeRunning = 0;
 
     static const QString PrivacyPolicyAddress;
 

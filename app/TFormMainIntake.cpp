@@ -6,6 +6,7 @@
 #include "TFileIntake.h"
 #include "TFormSettings.h"
 #include "TSettingsValues.h"
+#include "TThumbnailGrabber.h"
 #include "TempFiles.h"
 
 #include <QApplication>
@@ -34,6 +35,19 @@
 namespace velmora {
 
 namespace {
+
+// Marks an add of many files as running for as long as it lives.
+class TIntakeRun
+{
+public:
+    explicit TIntakeRun(int &Running) : FRunning(Running) { ++FRunning; }
+    ~TIntakeRun() { --FRunning; }
+    TIntakeRun(const TIntakeRun &) = delete;
+    TIntakeRun &operator=(const TIntakeRun &) = delete;
+
+private:
+    int &FRunning;
+};
 
 // The busy cursor for as long as the scope lasts, whichever way it is left.
 class TBusyCursor
@@ -175,6 +189,7 @@ void TFormMain::DirRecurse(const QString &DirPath, bool Recurse)
 
 void TFormMain::DirOpen(const QString &DirPath)
 {
+    const TIntakeRun Run(IntakeRunning); // also when called on its own, not from a selection
     {
         TBusyCursor Busy;
         FileCounter = 0;
@@ -200,6 +215,9 @@ void TFormMain::DirOpen(const QString &DirPath)
 
 void TFormMain::LoadLastStreamList()
 {
+    if (IntakeRunning > 0)
+        return;
+    const TIntakeRun Run(IntakeRunning);
     CancelProcessing = false;
     const QString FileName = TAppPaths::LastListFileName();
     if (!QFileInfo::exists(FileName))
@@ -262,6 +280,11 @@ void TFormMain::LoadCommandLineParameters()
 
 void TFormMain::DropFiles(const QStringList &Names)
 {
+    if (IntakeRunning > 0) {
+        Log(QStringLiteral("Files dropped while files are being added were not added."));
+        return;
+    }
+    const TIntakeRun Run(IntakeRunning);
     for (const QString &Name : Names) {
         if (!FileIntake::DroppedNameAccepted(Name)) {
             IDialogs::Current().Error(FileIntake::UnsupportedDropText(Name), IDialogs::dbCancel);
@@ -310,6 +333,8 @@ void TFormMain::RemoveSelectedEntries(QList<int> Rows)
 
 void TFormMain::RemoveAllStreams()
 {
+    if (FThumbnailGrabber)
+        FThumbnailGrabber->CancelAll();
     StreamListModel->Clear();
     UpdateFileCount();
 }
@@ -374,6 +399,9 @@ void TFormMain::EntryContextCommand(int Row, const QString &Caption)
 
 void TFormMain::ToolButtonOpenClick()
 {
+    if (IntakeRunning > 0)
+        return;
+    const TIntakeRun Run(IntakeRunning);
     const QStringList Names = IDialogs::Current().OpenFiles(
         FileIntake::OpenDialogTitle(), FileIntake::ToQtFilter(FileIntake::OpenDialogFilter()), BrowserFolder(), true);
     const qsizetype Count = std::min<qsizetype>(Names.size(), FileIntake::OpenDialogMaxFiles);
@@ -383,6 +411,9 @@ void TFormMain::ToolButtonOpenClick()
 
 void TFormMain::ToolButtonAddClick()
 {
+    if (IntakeRunning > 0)
+        return;
+    const TIntakeRun Run(IntakeRunning);
     CancelProcessing = false;
     const QModelIndex Root = ShellListViewBrowser->rootIndex();
     const QItemSelectionModel *Selection = ShellListViewBrowser->selectionModel();

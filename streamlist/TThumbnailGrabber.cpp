@@ -37,12 +37,22 @@ void TThumbnailGrabber::RequestEntryPicture(const QString &FileName, bool IsVide
     });
 }
 
+void TThumbnailGrabber::CancelAll()
+{
+    ++*FGeneration;
+    FPool.clear();
+    FPending.clear();
+}
+
 void TThumbnailGrabber::Start(const QString &FileName, std::function<QImage()> Make)
 {
     if (FPending.contains(FileName))
         return;
     FPending.insert(FileName);
-    FPool.start([this, FileName, Make = std::move(Make)] {
+    const int Generation = *FGeneration;
+    FPool.start([this, FileName, Make = std::move(Make), Generation, Current = FGeneration] {
+        if (*Current != Generation)
+            return;
         QImage Picture;
         try {
             Picture = Make();
@@ -53,7 +63,9 @@ void TThumbnailGrabber::Start(const QString &FileName, std::function<QImage()> M
         // dropped if it is destroyed before the call is delivered.
         QMetaObject::invokeMethod(
             this,
-            [this, FileName, Picture] {
+            [this, FileName, Picture, Generation] {
+                if (*FGeneration != Generation)
+                    return;
                 FPending.remove(FileName);
                 emit Grabbed(FileName, Picture);
             },

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace velmora {
 
@@ -33,6 +35,9 @@ public:
     void RequestEntryPicture(const QString &FileName, bool IsVideo, bool PreferPortrait, double PlayTime, QSize Size,
                              const QImage &FilmLeft, const QImage &FilmRight);
     bool IsPending(const QString &FileName) const { return FPending.contains(FileName); }
+    // Forgets every request: those not started yet never run, results of running ones are dropped.
+    // Used when the whole list is cleared, so no tool runs for entries that are gone.
+    void CancelAll();
 
 signals:
     // Picture is null when no picture could be made.
@@ -43,6 +48,8 @@ private:
 
     QThreadPool FPool;
     QSet<QString> FPending;
+    // Raised by CancelAll; a job started under an older value does nothing and reports nothing.
+    std::shared_ptr<std::atomic<int>> FGeneration = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace velmora

@@ -400,6 +400,33 @@ private slots:
         QVERIFY(!Main->CancelProcessing);
     }
 
+    // A second add of many files started while one runs is refused, so it cannot reset the
+    // first one's stop request.
+    void SecondAddDuringAnAddIsRefused()
+    {
+        const QString Folder = MakeTree(QStringLiteral("tree-nested"));
+        const QString Extra = CopyTo(FUntagged, NewFolder(QStringLiteral("nested-extra")), QStringLiteral("x.mkv"));
+        QVERIFY(WriteBytes(TAppPaths::LastListFileName(), Utf16File({Extra})));
+        auto Main = MakeMain();
+        connect(Main->ProgressBar, &QProgressBar::valueChanged, Main.get(), [&Main](int Value) {
+            if (Value == 1)
+                QTimer::singleShot(0, Main.get(), [&Main] {
+                    Main->Command(QStringLiteral("Stop processing"))->trigger();
+                    Main->LoadLastStreamList();
+                    Main->ToolButtonAddClick();
+                });
+        });
+        TScriptedDialogs Dialogs;
+        Dialogs.Buttons << IDialogs::dbYes;
+        Main->DirOpen(Folder);
+        QCOMPARE(Main->StreamListModel->rowCount(), 1);
+        QVERIFY(!ListedNames(*Main).contains(Extra));
+        QCOMPARE(Dialogs.Asked.size(), 1); // no second folder question
+        QVERIFY(Main->CancelProcessing);
+        Main->LoadLastStreamList(); // allowed again once the add is over
+        QVERIFY(ListedNames(*Main).contains(Extra));
+    }
+
     // Closing the window in the middle of a folder add ends the add, as Stop does.
     void ClosingEndsARecursiveAdd()
     {

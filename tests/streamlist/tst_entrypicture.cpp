@@ -260,6 +260,22 @@ private slots:
         QVERIFY(Pictures.contains(FAudio) && Pictures.value(FAudio).isNull());
     }
 
+    // Clearing the list forgets the pictures asked for: nothing arrives, and asking again works.
+    void CancelledRequests()
+    {
+        TThumbnailGrabber Grabber;
+        QSignalSpy Made(&Grabber, &TThumbnailGrabber::Grabbed);
+        for (int i = 0; i < 4; ++i)
+            Grabber.RequestEntryPicture(i % 2 ? FVideoWithCovers : FVideo, true, true, 2, Box, FLeft, FRight);
+        Grabber.CancelAll();
+        QVERIFY(!Grabber.IsPending(FVideo));
+        QTest::qWait(3000);
+        QCOMPARE(Made.count(), 0);
+        Grabber.RequestEntryPicture(FVideoWithCovers, true, true, 2, Box, FLeft, FRight);
+        QTRY_COMPARE_WITH_TIMEOUT(Made.count(), 1, 30000);
+        QCOMPARE(Made.first().at(1).value<QImage>().size(), QSize(83, 125));
+    }
+
     // Names that ffmpeg could take for options or protocols are grabbed all the same; a file
     // that is no video gives a null picture and no crash.
     void GrabbingOddFiles()
