@@ -52,8 +52,10 @@ private slots:
     {
         TMKVTags Document;
         AddRootTag(Document, {{"TargetTypeValue", "70"}}); // no SimpleTags: not written at all
+        // Targets without a name or value, or whose name is no element name, are left out.
         TMKVRootTag *Root = AddRootTag(Document, {{"TargetTypeValue", "30"}, {"", "1"}, {"ChapterUID", ""},
-                                                  {"TargetType", "A&B"}});
+                                                  {"TargetType", "A&B"}, {"Targets", "1"}, {"Track UID", "2"},
+                                                  {"<X>", "3"}, {"1st", "4"}, {"Edition-UID.x", "5"}});
         TMKVTag *Title = AddTag(*Root, "TITLE", "t", "eng");
         Title->TagLanguageIETF = "en";
         Title->DefaultLanguage = "1";
@@ -67,6 +69,7 @@ private slots:
                                       "    <Targets>",
                                       "      <TargetTypeValue>30</TargetTypeValue>",
                                       "      <TargetType>A&amp;B</TargetType>",
+                                      "      <Edition-UID.x>5</Edition-UID.x>",
                                       "    </Targets>",
                                       "    <Simple>",
                                       "      <Name>TITLE</Name>",
