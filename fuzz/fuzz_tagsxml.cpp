@@ -1,6 +1,7 @@
 // libFuzzer target for the tags XML reader: any bytes must parse without a crash, hang, leak or
 // undefined behaviour, and what was parsed must survive being written and read again.
 #include "TMKVTags.h"
+#include "TagsXML.h"
 #include "TextLines.h"
 
 #include <algorithm>
@@ -31,11 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
     TMKVTags Document;
     Document.ParseTagsXML(DecodeTextLines(QByteArray::fromRawData(reinterpret_cast<const char *>(Data), qsizetype(Size))));
-    // Targets without a name or value are not written, so a block of only such targets would be
-    // written empty once and then not at all; drop them before comparing the two writes.
+    // Targets the writer leaves out (no name or value, no element name) would leave a block of only
+    // such targets written empty once and then not at all; drop them before comparing the writes.
     for (const auto &Root : Document.Tags) {
         for (size_t i = Root->Targets.size(); i-- > 0;) {
-            if (Root->Targets[i]->Name.isEmpty() || Root->Targets[i]->Value.isEmpty())
+            if (Root->Targets[i]->Name.isEmpty() || Root->Targets[i]->Value.isEmpty() ||
+                !WritableTargetName(Root->Targets[i]->Name))
                 Root->DeleteTarget(Root->Targets[i].get());
         }
     }

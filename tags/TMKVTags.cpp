@@ -55,23 +55,6 @@ QString BinaryAsBase64(QStringView OpeningLine, const QString &Value)
     return QString::fromLatin1(Bytes.toBase64());
 }
 
-// A target is written as an element named after it. A name that is no plain element name would
-// make mkvpropedit refuse the whole file, and "Targets" would close the block early when read
-// back; such targets are left out like those without a name.
-bool WritableTargetName(const QString &Name)
-{
-    if (Name == QLatin1String("Targets"))
-        return false;
-    for (qsizetype i = 0; i < Name.size(); ++i) {
-        const char16_t C = Name.at(i).unicode();
-        const bool Letter = (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || C == u'_';
-        const bool Other = (C >= u'0' && C <= u'9') || C == u'-' || C == u'.';
-        if (!Letter && (i == 0 || !Other))
-            return false;
-    }
-    return true;
-}
-
 class TTagsReader
 {
 public:

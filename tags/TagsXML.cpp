@@ -89,4 +89,18 @@ QString ReadElementValue(const QStringList &Lines, int &Index)
     return XMLUnescape(Value);
 }
 
+bool WritableTargetName(const QString &Name)
+{
+    if (Name == QLatin1String("Targets"))
+        return false;
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const char16_t C = Name.at(i).unicode();
+        const bool Letter = (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || C == u'_';
+        const bool Other = (C >= u'0' && C <= u'9') || C == u'-' || C == u'.';
+        if (!Letter && (i == 0 || !Other))
+            return false;
+    }
+    return true;
+}
+
 } // namespace velmora
