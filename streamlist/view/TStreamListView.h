@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StreamListRowLayout.h"
+#include "TStreamListModel.h"
 
 #include <QImage>
 #include <QList>
@@ -11,7 +12,6 @@
 namespace velmora {
 
 class TStreamItem;
-class TStreamListModel;
 
 // The stream list on screen: one tall owner-drawn row per entry in six columns, used as a flat
 // list. Removing entries, the context menu and opening files are the window's business; the
