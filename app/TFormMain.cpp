@@ -66,8 +66,8 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
     FAppLog.SetShowLine([this](const QString &Text, const QString &Line) { ShowStatusText(Text, Line); });
     Log(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(" Velmora ") +
         QStringLiteral(VELMORA_VERSION) + QStringLiteral(" startup..."));
-    StreamList = std::make_unique<TStreamList>();
-    StreamListModel = new TStreamListModel(*StreamList, this);
+    StreamListModel = new TStreamListModel(this);
+    StreamList = &StreamListModel->StreamList();
     if (FStartup.DirectMode)
         return;
     FThumbnailGrabber = new TThumbnailGrabber(this);
@@ -130,11 +130,13 @@ TFormMain::~TFormMain()
         } catch (...) {
         }
     }
-    // The field is emptied before the list goes, so nothing reaches items while they are freed.
-    std::unique_ptr<TStreamList> List = std::move(StreamList);
-    delete StreamListModel;
+    // The fields are emptied before the list goes, so nothing reaches items while they are freed.
+    StreamList = nullptr;
+    TStreamListModel *Model = StreamListModel;
     StreamListModel = nullptr;
-    List.reset();
+    if (VirtualStringTreeStreamList)
+        VirtualStringTreeStreamList->setModel(nullptr);
+    delete Model;
     if (!FStartup.DirectMode)
         Log(QStringLiteral("Shutdown finished."));
     FAppLog.SetShowLine(nullptr);
@@ -150,7 +152,7 @@ void TFormMain::closeEvent(QCloseEvent *Event)
 
 void TFormMain::AddStreamToThumbnailView(TStreamItem *StreamItem)
 {
-    if (!StreamItem)
+    if (!StreamItem || !StreamListModel)
         return;
     try {
         StreamListModel->AddStream(StreamItem);
@@ -212,6 +214,52 @@ void TFormMain::EntryFrameGrabbed(const QString &FileName, const QImage &Picture
 void TFormMain::Log(const QString &Text, bool Debug)
 {
     FAppLog.Log(Text, Debug);
+}
+
+QStringList TFormMain::StreamNames(bool SelectedOnly) const
+{
+    QStringList Names;
+    if (!StreamListModel)
+        return Names;
+    if (!SelectedOnly || !VirtualStringTreeStreamList) {
+        for (const auto &Item : StreamList->Items())
+            Names << Item->FileName;
+        return Names;
+    }
+    for (const int Row : VirtualStringTreeStreamList->SelectedRows())
+        Names << StreamListModel->FileNameAt(Row);
+    return Names;
+}
+
+bool TFormMain::RenameEntry(const QString &OldName, const QString &NewName)
+{
+    return StreamListModel && StreamListModel->RenameEntry(OldName, NewName);
+}
+
+void TFormMain::LongRunChanged(bool Running)
+{
+    for (const QString &Caption : {QStringLiteral("Open..."), QStringLiteral("Clear")})
+        if (QAction *Action = Command(Caption))
+            Action->setEnabled(!Running);
+    if (ToolButtonAdd)
+        ToolButtonAdd->setEnabled(!Running);
+    if (!Running)
+        QApplication::restoreOverrideCursor();
+    else
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void TFormMain::LongRunProgress(qint64 Position, qint64 Maximum)
+{
+    SetProgress(Position, Maximum);
+}
+
+bool TFormMain::ListChangeAllowed(const QString &What)
+{
+    if (!FLongRuns.Running())
+        return true;
+    Log(What + QStringLiteral(" is not possible while files are being processed; press Stop first."));
+    return false;
 }
 
 void TFormMain::ShowStatusText(const QString &Text, const QString &Line)

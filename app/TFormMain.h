@@ -1,6 +1,8 @@
 #pragma once
 
+#include "IStreamListHost.h"
 #include "TAudioLibrary.h"
+#include "TLongRun.h"
 #include "TMainWindowState.h"
 #include "TStreamList.h"
 #include "TStreamListModel.h"
@@ -45,7 +47,7 @@ struct TMainStartup
 
 // The main window: the folder browser, the stream list with its tool bars, the optional web
 // and frame panels, the status line and the log.
-class TFormMain : public QMainWindow
+class TFormMain : public QMainWindow, public IStreamListHost, private ILongRunHost
 {
     Q_OBJECT
 
@@ -53,7 +55,12 @@ public:
     TFormMain(TAppLog &AppLog, const TMainStartup &Startup, QWidget *Parent = nullptr);
     ~TFormMain() override;
 
-    void Log(const QString &Text, bool Debug = false);
+    // IStreamListHost
+    void Log(const QString &Text, bool Debug = false) override;
+    QStringList StreamNames(bool SelectedOnly) const override;
+    TStreamList &Streams() override { return *StreamList; }
+    bool RenameEntry(const QString &OldName, const QString &NewName) override;
+    TLongRuns &LongRuns() override { return FLongRuns; }
 
     // The settings dialog and the log window are made by the entry after the main window.
     void SetFormSettings(TFormSettings *Form);
@@ -74,17 +81,17 @@ public:
     // Fills the entry's row texts again from its tags and repaints the row.
     void SetItemData(TStreamItem *StreamItem);
     // SetItemData for every row whose entry still exists, then a repaint of the list.
-    void UpdateAllStreamListItems();
+    void UpdateAllStreamListItems() override;
     // Makes the entry picture into StreamItem->Thumbnail: its cover art, else the desktop's cached
     // thumbnail, else for a video a grabbed frame. The main window makes it on a worker (the tool
     // runs would otherwise hold up adding files) and answers false; the row is repainted when the
     // picture arrives. Without the worker (direct mode) the cover or cached thumbnail is made here
     // and the answer is true when a picture was made.
-    bool GetCoverArtForStream(TStreamItem *StreamItem);
+    bool GetCoverArtForStream(TStreamItem *StreamItem) override;
 
     // Files entering the list. AddFileToList is the one way in; the rest walk folders, the last
     // list and the command line and call it per file.
-    bool AddFileToList(const QString &FileName);
+    bool AddFileToList(const QString &FileName) override;
     bool FileAlreadyOnList(const QString &FileName) const;
     void DirOpen(const QString &DirPath);
     void CountCiklus(const QString &DirPath, bool Recurse);
@@ -127,10 +134,9 @@ public:
     QList<QAction *> Commands() const { return FCommands; }
 
     bool Startup = true;
-    std::unique_ptr<TStreamList> StreamList;
-    // The visual list: one row per entry; removing a row frees its item (owned by the window).
+    // The visual list owns the stream list and its items; StreamList is that list.
     TStreamListModel *StreamListModel = nullptr;
-    bool CancelProcessing = false;
+    TStreamList *StreamList = nullptr;
     QObject *QuickSearchThread = nullptr;
     QImage DefaultThumbnail;
     QImage FilmStripLeft;
@@ -159,9 +165,6 @@ public:
     QToolButton *ToolButtonAdd = nullptr;
     // Matching files found by the folder count.
     qint64 FileCounter = 0;
-    // How many adds of many files are running: adding lets events run, and a second add started
-    // from a click meanwhile would reset the stop flag of the first. It is refused instead.
-    int IntakeRunning = 0;
 
     static const QString PrivacyPolicyAddress;
 
@@ -174,6 +177,12 @@ protected:
     void customEvent(QEvent *Event) override;
 
 private:
+    // ILongRunHost
+    void LongRunChanged(bool Running) override;
+    void LongRunProgress(qint64 Position, qint64 Maximum) override;
+    // Refuses, with a log line, what would change the list while a long run works on it.
+    bool ListChangeAllowed(const QString &What);
+
     void BuildMenusAndToolBars();
     void BuildPanels();
     QAction *AddCommand(const QString &Caption, const QString &IconName, bool Enabled);
@@ -199,6 +208,14 @@ private:
     void EntryFrameGrabbed(const QString &FileName, const QImage &Picture);
 
     TAppLog &FAppLog;
+    // Adding files, batch runs and searches let events run between files; one at a time.
+    TLongRuns FLongRuns{this};
+
+public:
+    // The Stop flag of the long run, set by "Stop processing" and by closing the window.
+    std::atomic<bool> &CancelProcessing = FLongRuns.CancelProcessing;
+
+private:
     TMainStartup FStartup;
     TAudioLibrary FAudio;
     TMainWindowState FState;

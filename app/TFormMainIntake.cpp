@@ -2,6 +2,8 @@
 #include "TFormMain.h"
 
 #include "IDialogs.h"
+#include "LoadStreamItem.h"
+#include "MKVResultCodes.h"
 #include "TAppPaths.h"
 #include "TFileIntake.h"
 #include "TFormSettings.h"
@@ -36,43 +38,6 @@ namespace velmora {
 
 namespace {
 
-// Marks an add of many files as running for as long as it lives.
-class TIntakeRun
-{
-public:
-    explicit TIntakeRun(int &Running) : FRunning(Running) { ++FRunning; }
-    ~TIntakeRun() { --FRunning; }
-    TIntakeRun(const TIntakeRun &) = delete;
-    TIntakeRun &operator=(const TIntakeRun &) = delete;
-
-private:
-    int &FRunning;
-};
-
-// The busy cursor for as long as the scope lasts, whichever way it is left.
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-// MediaInfo writes its numbers with a "." whatever the user's region; a region that writes
-// decimals otherwise would read them as 0, so the region's form is only the second try.
-double ReadPlayTimeMilliseconds(const QString &Text)
-{
-    const QString Trimmed = Text.trimmed();
-    if (Trimmed.isEmpty())
-        return 0;
-    bool Ok = false;
-    double Value = QLocale::c().toDouble(Trimmed, &Ok);
-    if (!Ok)
-        Value = QLocale().toDouble(Trimmed, &Ok);
-    return Ok && std::isfinite(Value) && Value > 0 ? Value : 0;
-}
-
 const QString ContextOpen = QStringLiteral("Open");
 const QString ContextOpenFolder = QStringLiteral("Open Containing Folder");
 const QString ContextCopyPath = QStringLiteral("Copy Path");
@@ -97,45 +62,26 @@ bool TFormMain::AddFileToList(const QString &FileName)
         Log(QStringLiteral("Error loading, file already loaded: ") + FileName);
         return false;
     }
-    TStreamItem *Item = StreamList->Add(FileName);
     try {
-        ReadMediaInfo(FileName, Item->MediaInfoVideo);
-        Item->MKVTags->LoadFromFile(FileName, true);
-        if (Item->MKVTags->Loaded)
+        // The entry is made whole before it enters the list, so no half-made row is ever seen.
+        auto Made = std::make_unique<TStreamItem>();
+        Made->FileName = FileName;
+        const int Result = LoadStreamItem(*Made);
+        if (Made->MKVTags->Loaded)
             Log(QStringLiteral("Successfuly loaded MKV tags from file: ") + FileName);
         else
             Log(QStringLiteral("No MKV tags found in file: ") + FileName);
-
-        const TMediaInfoVideo &Facts = Item->MediaInfoVideo;
-        const bool HasAudio = !Facts.AudioCodec.isEmpty();
-        if (Facts.IsVideo) {
-            Item->FormatString = HasAudio ? QStringLiteral("Matroska Video & Audio") : QStringLiteral("Matroska Video");
-            SetDefaultTargetTypeValue(*Item->MKVTags, CurrentSettings().DefaultTargetTypeVideo);
-        } else if (HasAudio) {
-            Item->FormatString = QStringLiteral("Matroska Audio");
-            SetDefaultTargetTypeValue(*Item->MKVTags, CurrentSettings().DefaultTargetTypeAudio);
-        }
-        Item->MKVTags->NormalizeTags();
-
-        Item->PlayTime = ReadPlayTimeMilliseconds(Facts.PlayTime) / 1000;
-        if (Item->PlayTime > 0) {
-            const qint64 Size = std::max<qint64>(0, GetFileSizeOf(FileName));
-            const double KBits = double(Size) / (Item->PlayTime * 125) + 0.5;
-            Item->BitRate = KBits < double(INT_MAX) ? int(KBits) : INT_MAX;
-        }
-
-        AddStreamToThumbnailView(Item);
-        // An entry without its row could never be seen, removed or added again.
-        if (StreamListModel->FindRow(FileName) < 0)
+        if (Result != mkvrcSuccess && Result != mkvrcWarning)
+            Log(QStringLiteral("Error while loading tags: ") + FileName + QStringLiteral(", ") + ResultCodeToText(Result));
+        TStreamItem *Item = StreamList->Add(std::move(Made));
+        if (!Item)
             throw std::runtime_error("its list entry could not be made");
+        AddStreamToThumbnailView(Item);
         if (CurrentSettings().CollectFolders && FFormSettings)
             FFormSettings->SearchPathAdd(FileIntake::WithTrailingDelimiter(QFileInfo(FileName).absolutePath()));
     } catch (const std::exception &Error) {
-        // An entry half made would be listed without a row; it goes, and the next file comes.
-        if (StreamListModel && StreamListModel->FindRow(FileName) >= 0)
-            StreamListModel->RemoveFileName(FileName);
-        else
-            StreamList->Delete(FileName);
+        // An entry half made goes, and the next file comes.
+        StreamList->Delete(FileName);
         Log(QStringLiteral("Error while loading file: ") + FileName + QStringLiteral(", ") +
             QString::fromLocal8Bit(Error.what()));
         return false;
@@ -158,6 +104,11 @@ void TFormMain::SetProgress(qint64 Position, qint64 Maximum)
 {
     if (!ProgressBar)
         return;
+    if (Position == 0 && Maximum == 0) {
+        ProgressBar->setRange(0, 100); // at rest
+        ProgressBar->setValue(0);
+        return;
+    }
     // Files that appear after the count still move the bar, up to its end.
     // A maximum of 0 would turn the bar into a running busy indicator (an empty folder).
     const int Max = int(std::clamp<qint64>(std::max(Maximum, Position), 1, INT_MAX));
@@ -176,7 +127,7 @@ void TFormMain::DirRecurse(const QString &DirPath, bool Recurse)
 {
     qint64 Position = ProgressBar ? ProgressBar->value() : 0;
     FileIntake::TWalkCallbacks Callbacks;
-    Callbacks.ShouldStop = [this] { return CancelProcessing; };
+    Callbacks.ShouldStop = [this] { return CancelProcessing.load(); };
     Callbacks.OnFile = [this, &Position](const QString &FileName) {
         SetProgress(++Position, ProgressBar ? ProgressBar->maximum() : 0);
         AddFileToList(FileName);
@@ -189,14 +140,12 @@ void TFormMain::DirRecurse(const QString &DirPath, bool Recurse)
 
 void TFormMain::DirOpen(const QString &DirPath)
 {
-    const TIntakeRun Run(IntakeRunning); // also when called on its own, not from a selection
-    {
-        TBusyCursor Busy;
-        FileCounter = 0;
-        SetProgress(0, 100);
-        CountCiklus(DirPath, true);
-        SetProgress(0, FileCounter);
-    }
+    // Part of an add of a selection when one runs; its own run when called alone.
+    const TLongRun Run(FLongRuns, TLongRun::JoinRunning);
+    FileCounter = 0;
+    SetProgress(0, 100);
+    CountCiklus(DirPath, true);
+    SetProgress(0, FileCounter);
     const int Count = int(std::min<qint64>(FileCounter, INT_MAX));
     const IDialogs::TButton Answer = IDialogs::Current().Confirmation(
         FileIntake::FolderQuestion(DirPath, Count, ComboBoxBrowserFileTypes->currentIndex()),
@@ -204,7 +153,6 @@ void TFormMain::DirOpen(const QString &DirPath)
     if (Answer != IDialogs::dbYes && Answer != IDialogs::dbNo)
         return;
     const bool Recurse = Answer == IDialogs::dbYes;
-    TBusyCursor Busy;
     FileCounter = 0;
     SetProgress(0, 100);
     CountCiklus(DirPath, Recurse);
@@ -215,10 +163,9 @@ void TFormMain::DirOpen(const QString &DirPath)
 
 void TFormMain::LoadLastStreamList()
 {
-    if (IntakeRunning > 0)
+    const TLongRun Run(FLongRuns);
+    if (!Run.Started())
         return;
-    const TIntakeRun Run(IntakeRunning);
-    CancelProcessing = false;
     const QString FileName = TAppPaths::LastListFileName();
     if (!QFileInfo::exists(FileName))
         return;
@@ -242,7 +189,6 @@ void TFormMain::LoadLastStreamList()
     SetProgress(0, 100);
     Log(QStringLiteral("Successfully loaded ") + QString::number(Loaded) + QStringLiteral(" entries (") +
         QString::number(Failed) + QStringLiteral(" failed)."));
-    CancelProcessing = false;
 }
 
 void TFormMain::SaveLastStreamList()
@@ -274,17 +220,18 @@ void TFormMain::SaveLastStreamList()
 
 void TFormMain::LoadCommandLineParameters()
 {
+    const TLongRun Run(FLongRuns, TLongRun::JoinRunning);
     for (const QString &Name : std::as_const(FStartup.CommandLineFiles))
         AddFileToList(Name);
 }
 
 void TFormMain::DropFiles(const QStringList &Names)
 {
-    if (IntakeRunning > 0) {
+    const TLongRun Run(FLongRuns);
+    if (!Run.Started()) {
         Log(QStringLiteral("Files dropped while files are being added were not added."));
         return;
     }
-    const TIntakeRun Run(IntakeRunning);
     for (const QString &Name : Names) {
         if (!FileIntake::DroppedNameAccepted(Name)) {
             IDialogs::Current().Error(FileIntake::UnsupportedDropText(Name), IDialogs::dbCancel);
@@ -327,12 +274,16 @@ void TFormMain::RemoveFileName(const QString &FileName)
 
 void TFormMain::RemoveSelectedEntries(QList<int> Rows)
 {
+    if (!ListChangeAllowed(QStringLiteral("Removing entries")))
+        return;
     StreamListModel->RemoveRows(Rows);
     UpdateFileCount();
 }
 
 void TFormMain::RemoveAllStreams()
 {
+    if (!ListChangeAllowed(QStringLiteral("Clearing the list")))
+        return;
     if (FThumbnailGrabber)
         FThumbnailGrabber->CancelAll();
     StreamListModel->Clear();
@@ -341,6 +292,8 @@ void TFormMain::RemoveAllStreams()
 
 void TFormMain::ListDeleteFiles(QList<int> Rows)
 {
+    if (!ListChangeAllowed(QStringLiteral("Deleting files")))
+        return;
     QStringList Names;
     for (const int Row : Rows) {
         const QString Name = StreamListModel->FileNameAt(Row);
@@ -399,9 +352,9 @@ void TFormMain::EntryContextCommand(int Row, const QString &Caption)
 
 void TFormMain::ToolButtonOpenClick()
 {
-    if (IntakeRunning > 0)
+    const TLongRun Run(FLongRuns);
+    if (!Run.Started())
         return;
-    const TIntakeRun Run(IntakeRunning);
     const QStringList Names = IDialogs::Current().OpenFiles(
         FileIntake::OpenDialogTitle(), FileIntake::ToQtFilter(FileIntake::OpenDialogFilter()), BrowserFolder(), true);
     const qsizetype Count = std::min<qsizetype>(Names.size(), FileIntake::OpenDialogMaxFiles);
@@ -411,10 +364,9 @@ void TFormMain::ToolButtonOpenClick()
 
 void TFormMain::ToolButtonAddClick()
 {
-    if (IntakeRunning > 0)
+    const TLongRun Run(FLongRuns);
+    if (!Run.Started())
         return;
-    const TIntakeRun Run(IntakeRunning);
-    CancelProcessing = false;
     const QModelIndex Root = ShellListViewBrowser->rootIndex();
     const QItemSelectionModel *Selection = ShellListViewBrowser->selectionModel();
     // The names are taken first: adding lets events run, and the list may change meanwhile.
@@ -440,7 +392,6 @@ void TFormMain::ToolButtonAddClick()
     SetProgress(0, 100);
     if (Total == 0)
         DirOpen(BrowserFolder());
-    CancelProcessing = false;
 }
 
 void TFormMain::ToolButtonBackClick()
@@ -467,7 +418,7 @@ void TFormMain::ShellListViewBrowserDblClick(const QModelIndex &Index)
     const QString Path = ShellListModel->filePath(Index);
     if (ShellListModel->isDir(Index))
         SetBrowserFolder(Path);
-    else
+    else if (ListChangeAllowed(QStringLiteral("Adding files")))
         AddFileToList(Path);
 }
 

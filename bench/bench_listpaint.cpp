@@ -34,8 +34,8 @@ int main(int argc, char **argv)
     QImage Default(206, 125, QImage::Format_ARGB32_Premultiplied);
     Default.fill(Qt::lightGray);
 
-    TStreamList List;
-    TStreamListModel Model(List);
+    TStreamListModel Model;
+    TStreamList &List = Model.StreamList();
     for (int i = 0; i < Count; ++i) {
         TStreamItem *Item = List.Add(QStringLiteral("/media/library/folder %1/Artist %1 - Title.mkv").arg(i));
         TMKVTags &Tags = *Item->MKVTags;

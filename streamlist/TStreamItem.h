@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TMKVTags.h"
+#include "TStreamItemData.h"
 #include "TMediaInfoVideo.h"
 
 #include <QImage>
@@ -40,6 +41,8 @@ public:
     TMediaInfoVideo MediaInfoVideo;
     QString FormatString;
     std::vector<TVideoFrameThumbnailCache> VideoFrameThumbnailCache;
+    // The texts of the entry's row, made from the document and facts whenever they change.
+    TStreamItemData Data;
 };
 
 } // namespace velmora

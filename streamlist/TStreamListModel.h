@@ -5,15 +5,12 @@
 
 #include <QAbstractTableModel>
 
-#include <memory>
-#include <vector>
-
 namespace velmora {
 
-// The visual list of the main window: one row (node) per entry of the stream list, each holding
-// the display texts of its row. Removing a row deletes the entry's item from the stream list,
-// so code that takes an entry out of the list removes its row and nothing else.
-class TStreamListModel : public QAbstractTableModel
+// The visual list of the main window. It owns the stream list and so every item: one row per
+// item, in list order, drawn from the item's own row texts. Rows come and go only with their
+// items, so there is no second list to keep in step; removing a row frees its item.
+class TStreamListModel : public QAbstractTableModel, private IStreamListObserver
 {
     Q_OBJECT
 
@@ -21,8 +18,10 @@ public:
     enum TColumn { colRemove, colStreamInformation, colClassification, colFileFormat, colInvolvedPeople, colComment };
     static constexpr int ColumnCount = 6;
     static constexpr int FileNameRole = Qt::UserRole + 1;
+    // The row's TStreamItem *, valid until the row goes.
+    static constexpr int ItemRole = Qt::UserRole + 2;
 
-    explicit TStreamListModel(TStreamList &StreamList, QObject *Parent = nullptr);
+    explicit TStreamListModel(QObject *Parent = nullptr);
     ~TStreamListModel() override;
 
     int rowCount(const QModelIndex &Parent = {}) const override;
@@ -32,8 +31,7 @@ public:
 
     static QString HeaderText(int Column);
 
-    // Appends a row for the item and fills its texts; nothing happens for a missing item.
-    // Answers the new row, or -1.
+    // Refills the texts of a listed item's row; answers the row, or -1 for an item not listed.
     int AddStream(TStreamItem *Item);
     // The row whose file name is exactly FileName, or -1.
     int FindRow(const QString &FileName) const;
@@ -43,7 +41,7 @@ public:
 
     // Refills the row's texts from its item and repaints it.
     void SetItemData(int Row);
-    // SetItemData for every row whose entry still exists.
+    // SetItemData for every row, with one change notice.
     void SetAllItemData();
     void UpdateRow(int Row); // repaint and re-measure only
 
@@ -52,12 +50,25 @@ public:
     void RemoveRows(QList<int> Rows);
     void RemoveFileName(const QString &FileName);
     void Clear();
+    // The entry of OldName takes NewName: item, document, row texts and index. False when
+    // OldName is not listed or NewName already is.
+    bool RenameEntry(const QString &OldName, const QString &NewName);
 
-    TStreamList &StreamList() const { return FStreamList; }
+    TStreamList &StreamList() { return FStreamList; }
+    const TStreamList &StreamList() const { return FStreamList; }
 
 private:
-    TStreamList &FStreamList;
-    std::vector<std::unique_ptr<TStreamItemData>> FRows;
+    void BeginInsert(int Row) override;
+    void EndInsert() override;
+    void BeginRemove(int First, int Last) override;
+    void EndRemove() override;
+    void BeginReset() override;
+    void EndReset() override;
+    void RowChanged(int Row) override;
+
+    TStreamList FStreamList;
 };
 
 } // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::TStreamItem *)

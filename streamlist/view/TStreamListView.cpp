@@ -134,14 +134,7 @@ TStreamItem *TStreamListView::ItemOfRow(int Row) const
 {
     if (!FModel)
         return nullptr;
-    const TStreamItemData *Data = FModel->DataAt(Row);
-    if (!Data)
-        return nullptr;
-    // Rows and items are usually in the same order, which spares the walk through the list.
-    const TStreamList &List = FModel->StreamList();
-    if (Row < List.Count() && List.Items[size_t(Row)]->FileName == Data->FileName)
-        return List.Items[size_t(Row)].get();
-    return List.Find(Data->FileName);
+    return FModel->ItemAt(Row);
 }
 
 TRowCellGeometry TStreamListView::CellGeometry(int Row, int Column, const QRect &Cell) const

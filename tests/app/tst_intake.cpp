@@ -261,12 +261,14 @@ private slots:
     {
         QTest::addColumn<QString>("Source");
         QTest::addColumn<QString>("Format");
-        QTest::addColumn<QString>("Level"); // of the tag written at level 50, which comes back without one
+        // Of the tag written at level 50, which mkvextract gives back without a level: whatever the
+        // configured default levels, it is level 50 again, as Matroska defines.
+        QTest::addColumn<QString>("Level");
         QTest::addColumn<bool>("Tagged");
-        QTest::newRow("video and audio") << "video" << "Matroska Video & Audio" << "60" << true;
-        QTest::newRow("video only") << "videoonly" << "Matroska Video" << "60" << true;
-        QTest::newRow("audio only") << "audio" << "Matroska Audio" << "20" << true;
-        QTest::newRow("subtitles only: no default level") << "subtitles" << "" << "" << true;
+        QTest::newRow("video and audio") << "video" << "Matroska Video & Audio" << "50" << true;
+        QTest::newRow("video only") << "videoonly" << "Matroska Video" << "50" << true;
+        QTest::newRow("audio only") << "audio" << "Matroska Audio" << "50" << true;
+        QTest::newRow("subtitles only") << "subtitles" << "" << "50" << true;
         QTest::newRow("no tags") << "untagged" << "Matroska Video & Audio" << "" << false;
     }
     void AddsOneFileWithItsFacts()
@@ -278,7 +280,7 @@ private slots:
         const QMap<QString, QString> Sources{{"video", FVideo}, {"videoonly", FVideoOnly}, {"audio", FAudio},
                                              {"subtitles", FSubtitles}, {"untagged", FUntagged}};
         const QString FileName = Sources.value(Source);
-        // Values other than the shipped ones show which setting was used.
+        // Values other than the shipped ones would show if a setting were used.
         CurrentSettings().DefaultTargetTypeVideo = QStringLiteral("60");
         CurrentSettings().DefaultTargetTypeAudio = QStringLiteral("20");
         auto Main = MakeMain();
@@ -394,8 +396,8 @@ private slots:
         Dialogs.Buttons << IDialogs::dbYes;
         Main->DirOpen(Folder);
         QCOMPARE(Main->StreamListModel->rowCount(), 2);
-        QVERIFY(Main->CancelProcessing);
-        // Adding a selection starts and ends with the flag cleared.
+        // The run ends with the flag cleared, so the next one is not stopped before it starts.
+        QVERIFY(!Main->CancelProcessing);
         Main->ToolButtonAddClick();
         QVERIFY(!Main->CancelProcessing);
     }
@@ -422,7 +424,7 @@ private slots:
         QCOMPARE(Main->StreamListModel->rowCount(), 1);
         QVERIFY(!ListedNames(*Main).contains(Extra));
         QCOMPARE(Dialogs.Asked.size(), 1); // no second folder question
-        QVERIFY(Main->CancelProcessing);
+        QVERIFY(!Main->CancelProcessing);
         Main->LoadLastStreamList(); // allowed again once the add is over
         QVERIFY(ListedNames(*Main).contains(Extra));
     }

@@ -60,6 +60,46 @@ private slots:
         QVERIFY(!List.Delete(QStringLiteral("/a.mkv")));
     }
 
+    // One file is one entry: a name already listed is refused, also for an item made elsewhere.
+    void ANameIsListedOnce()
+    {
+        TStreamList List;
+        TStreamItem *First = List.Add(QStringLiteral("/a.mkv"));
+        QVERIFY(First);
+        QCOMPARE(List.Add(QStringLiteral("/a.mkv")), nullptr);
+        auto Made = std::make_unique<TStreamItem>();
+        Made->FileName = QStringLiteral("/a.mkv");
+        QCOMPARE(List.Add(std::move(Made)), nullptr);
+        QCOMPARE(List.Count(), 1);
+        QCOMPARE(List.Find(QStringLiteral("/a.mkv")), First);
+    }
+
+    // After removals and renames every name still finds its own row.
+    void IndexFollowsRemovalsAndRenames()
+    {
+        TStreamList List;
+        for (int i = 0; i < 10; ++i)
+            List.Add(QStringLiteral("/%1.mkv").arg(i));
+        List.DeleteRange(2, 4);
+        QVERIFY(List.Delete(QStringLiteral("/0.mkv")));
+        TStreamItem *Item = List.Find(QStringLiteral("/7.mkv"));
+        Item->MKVTags->FileName = Item->FileName;
+        QVERIFY(List.Rename(QStringLiteral("/7.mkv"), QStringLiteral("/new/Band - Song.mkv")));
+        QVERIFY(!List.Rename(QStringLiteral("/7.mkv"), QStringLiteral("/x.mkv")));        // gone
+        QVERIFY(!List.Rename(QStringLiteral("/8.mkv"), QStringLiteral("/9.mkv")));        // taken
+        QCOMPARE(Item->FileName, QStringLiteral("/new/Band - Song.mkv"));
+        QCOMPARE(Item->MKVTags->FileName, Item->FileName);
+        QCOMPARE(Item->Data.FileName, Item->FileName);
+        QCOMPARE(Item->Data.Artist, QStringLiteral("Band")); // row texts made from the new name
+        QCOMPARE(List.Find(QStringLiteral("/7.mkv")), nullptr);
+        QStringList Order;
+        for (int Row = 0; Row < List.Count(); ++Row) {
+            Order << List.Item(Row)->FileName;
+            QCOMPARE(List.FindIndex(List.Item(Row)->FileName), Row);
+        }
+        QCOMPARE(Order, QStringList({"/1.mkv", "/5.mkv", "/6.mkv", "/new/Band - Song.mkv", "/8.mkv", "/9.mkv"}));
+    }
+
     void NewItemHasEmptyDocumentAndNoPicture()
     {
         TStreamList List;
@@ -92,7 +132,7 @@ private slots:
         QCOMPARE(List.Item(1)->VideoFrameThumbnailCache[2].FrameName, QStringLiteral("00:02"));
         List.ClearVideoFrameThumbnailCaches();
         QCOMPARE(List.Count(), 3);
-        for (const auto &Item : List.Items) {
+        for (const auto &Item : List.Items()) {
             QVERIFY(Item->VideoFrameThumbnailCache.empty());
             QVERIFY(Item->Thumbnail);
         }

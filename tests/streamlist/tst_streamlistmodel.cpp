@@ -12,8 +12,7 @@ class TestStreamListModel : public QObject
 private slots:
     void HeadersAndColumns()
     {
-        TStreamList List;
-        TStreamListModel Model(List);
+        TStreamListModel Model;
         QCOMPARE(Model.columnCount(), 6);
         QStringList Headers;
         for (int i = 0; i < Model.columnCount(); ++i)
@@ -25,8 +24,8 @@ private slots:
     // Every way a row leaves the model frees its item, and only its item.
     void RemovingRowsDeletesTheirItems()
     {
-        TStreamList List;
-        TStreamListModel Model(List);
+        TStreamListModel Model;
+        TStreamList &List = Model.StreamList();
         QAbstractItemModelTester Tester(&Model);
         int Expected = 0;
         for (const char *Name : {"/a.mkv", "/b.mkv", "/c.mkv", "/d.mkv", "/e.mkv"})
@@ -34,6 +33,7 @@ private slots:
         QCOMPARE(Model.AddStream(nullptr), -1);
         QCOMPARE(Model.FileNameAt(2), QStringLiteral("/c.mkv"));
         QCOMPARE(Model.ItemAt(2), List.Find(QStringLiteral("/c.mkv")));
+        QCOMPARE(Model.data(Model.index(2, 1), TStreamListModel::ItemRole).value<TStreamItem *>(), Model.ItemAt(2));
 
         Model.RemoveRows({3, 1, 3});
         QCOMPARE(Model.rowCount(), 3);
@@ -55,8 +55,8 @@ private slots:
     // Neighbouring rows go together; rows outside the list are ignored.
     void RemovingRangesOfRows()
     {
-        TStreamList List;
-        TStreamListModel Model(List);
+        TStreamListModel Model;
+        TStreamList &List = Model.StreamList();
         QAbstractItemModelTester Tester(&Model);
         for (int i = 0; i < 8; ++i)
             Model.AddStream(List.Add(QStringLiteral("/%1.mkv").arg(i)));
@@ -73,11 +73,11 @@ private slots:
 
     void RefreshingAllRows()
     {
-        TStreamList List;
-        TStreamListModel Model(List);
+        TStreamListModel Model;
+        TStreamList &List = Model.StreamList();
         for (int i = 0; i < 3; ++i)
             Model.AddStream(List.Add(QStringLiteral("/a%1.mka").arg(i)));
-        for (const auto &Item : List.Items)
+        for (const auto &Item : List.Items())
             Item->MKVTags->SetText(QStringLiteral("GENRE"), Item->FileName, QStringLiteral("30"));
         QSignalSpy Changed(&Model, &QAbstractItemModel::dataChanged);
         Model.SetAllItemData();
@@ -88,8 +88,8 @@ private slots:
 
     void RowTextsFollowTheItem()
     {
-        TStreamList List;
-        TStreamListModel Model(List);
+        TStreamListModel Model;
+        TStreamList &List = Model.StreamList();
         TStreamItem *Item = List.Add(QStringLiteral("/m/Band - Song.mka"));
         const int Row = Model.AddStream(Item);
         QCOMPARE(Model.DataAt(Row)->Artist, QStringLiteral("Band"));
@@ -98,6 +98,24 @@ private slots:
         Model.SetItemData(Row);
         QCOMPARE(Model.DataAt(Row)->Artist, QStringLiteral("Other"));
         QCOMPARE(Changed.count(), 1);
+    }
+
+    // A rename reaches the row at once, and the row is found under its new name only.
+    void RenameEntryUpdatesEveryKey()
+    {
+        TStreamListModel Model;
+        QAbstractItemModelTester Tester(&Model);
+        Model.StreamList().Add(QStringLiteral("/m/a.mka"));
+        Model.StreamList().Add(QStringLiteral("/m/b.mka"));
+        QSignalSpy Changed(&Model, &QAbstractItemModel::dataChanged);
+        QVERIFY(Model.RenameEntry(QStringLiteral("/m/a.mka"), QStringLiteral("/m/Band - Song.mka")));
+        QCOMPARE(Changed.count(), 1);
+        QCOMPARE(Model.FindRow(QStringLiteral("/m/Band - Song.mka")), 0);
+        QCOMPARE(Model.FindRow(QStringLiteral("/m/a.mka")), -1);
+        QCOMPARE(Model.data(Model.index(0, 0), TStreamListModel::FileNameRole).toString(),
+                 QStringLiteral("/m/Band - Song.mka"));
+        QCOMPARE(Model.DataAt(0)->Artist, QStringLiteral("Band"));
+        QVERIFY(!Model.RenameEntry(QStringLiteral("/m/b.mka"), QStringLiteral("/m/Band - Song.mka")));
     }
 };
 

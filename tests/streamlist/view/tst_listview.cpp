@@ -65,7 +65,7 @@ class TestListView : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TStreamList> FList;
+    TStreamList *FList = nullptr;
     std::unique_ptr<TStreamListModel> FModel;
     std::unique_ptr<TStreamListView> FView;
 
@@ -99,8 +99,8 @@ private:
 private slots:
     void init()
     {
-        FList = std::make_unique<TStreamList>();
-        FModel = std::make_unique<TStreamListModel>(*FList);
+        FModel = std::make_unique<TStreamListModel>();
+        FList = &FModel->StreamList();
         FView = std::make_unique<TStreamListView>();
         FView->setModel(FModel.get());
         QImage Default(206, 125, QImage::Format_ARGB32_Premultiplied);
@@ -115,7 +115,7 @@ private slots:
     {
         FView.reset();
         FModel.reset();
-        FList.reset();
+        FList = nullptr;
     }
 
     void Columns()

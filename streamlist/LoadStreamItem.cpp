@@ -1,0 +1,57 @@
+#include "LoadStreamItem.h"
+
+#include "MKVResultCodes.h"
+#include "TStreamItem.h"
+#include "TempFiles.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace velmora {
+
+double ReadPlayTimeMilliseconds(const QString &Text)
+{
+    const QString Trimmed = Text.trimmed();
+    if (Trimmed.isEmpty())
+        return 0;
+    bool Ok = false;
+    double Value = QLocale::c().toDouble(Trimmed, &Ok);
+    if (!Ok)
+        Value = QLocale().toDouble(Trimmed, &Ok);
+    return Ok && std::isfinite(Value) && Value > 0 ? Value : 0;
+}
+
+int LoadStreamItem(TStreamItem &Item)
+{
+    const QString &FileName = Item.FileName;
+    ReadMediaInfo(FileName, Item.MediaInfoVideo);
+    // Root tags without a level come back as level 50, Matroska's own meaning; the configured
+    // default levels are only the editors' first target, never applied to what a file holds.
+    const int Result = Item.MKVTags->LoadFromFile(FileName, true);
+
+    const TMediaInfoVideo &Facts = Item.MediaInfoVideo;
+    const bool HasAudio = !Facts.AudioCodec.isEmpty();
+    if (Facts.IsVideo)
+        Item.FormatString = HasAudio ? QStringLiteral("Matroska Video & Audio") : QStringLiteral("Matroska Video");
+    else if (HasAudio)
+        Item.FormatString = QStringLiteral("Matroska Audio");
+    else
+        Item.FormatString.clear();
+    Item.MKVTags->NormalizeTags();
+
+    Item.PlayTime = ReadPlayTimeMilliseconds(Facts.PlayTime) / 1000;
+    Item.BitRate = 0;
+    if (Item.PlayTime > 0) {
+        const qint64 Size = std::max<qint64>(0, GetFileSizeOf(FileName));
+        const double KBits = double(Size) / (Item.PlayTime * 125) + 0.5;
+        Item.BitRate = KBits < double(INT_MAX) ? int(KBits) : INT_MAX;
+    }
+    Item.Data.FileName = FileName;
+    SetItemData(Item, Item.Data);
+    return Result;
+}
+
+} // namespace velmora

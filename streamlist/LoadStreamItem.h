@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+class TStreamItem;
+
+// Reads everything an entry shows about its file into Item, whose FileName is set: the MediaInfo
+// facts, the tags document with the facts of the info report, the format text, the play time and
+// the bit rate. Widget-free and the same for every caller (intake, batch reloads, editors,
+// templates, searches), so an entry looks the same however it was loaded. Runs the tools on the
+// calling thread; answers the tags load's result code (MKVResultCodes.h). A failed load leaves the
+// document marked as failed, so it can never be saved over the file.
+int LoadStreamItem(TStreamItem &Item);
+
+// MediaInfo writes its numbers with a "." whatever the user's region; a region that writes
+// decimals otherwise would read them as 0, so the region's form is only the second try.
+double ReadPlayTimeMilliseconds(const QString &Text);
+
+} // namespace velmora
