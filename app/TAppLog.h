@@ -3,12 +3,15 @@
 #include "ILog.h"
 #include "TLogFile.h"
 
+#include <QObject>
+
 #include <functional>
 
 namespace velmora {
 
 // The application's log: every line goes to the per-run log file, then to the main window
-// (status label, log window) when one has attached itself.
+// (status label, log window) when one has attached itself. Any thread may log: a line from a
+// worker is written and shown by the thread that made the log, in the order lines arrive there.
 class TAppLog final : public ILog
 {
 public:
@@ -25,6 +28,10 @@ public:
     void SetShowLine(TShowLine ShowLine) { FShowLine = std::move(ShowLine); }
 
 private:
+    void Deliver(const QString &Text, const QString &Line);
+
+    // Lives on the log's thread; lines from other threads are queued to it, and dropped with it.
+    QObject FHome;
     TLogFile FFile;
     TShowLine FShowLine;
     ILog *FPrevious = nullptr;

@@ -429,6 +429,55 @@ private slots:
         QVERIFY(ListedNames(*Main).contains(Extra));
     }
 
+    // While files are being added, nothing may take entries out of the list under the run.
+    void ListChangesAreRefusedDuringARun()
+    {
+        const QString Folder = MakeTree(QStringLiteral("tree-guard"));
+        auto Main = MakeMain();
+        TScriptedDialogs Dialogs;
+        Dialogs.Buttons << IDialogs::dbYes;
+        bool Checked = false;
+        connect(Main->ProgressBar, &QProgressBar::valueChanged, Main.get(), [&](int Value) {
+            if (Value != 2 || Checked)
+                return;
+            Checked = true;
+            QTimer::singleShot(0, Main.get(), [&] {
+                QVERIFY(!Main->Command(QStringLiteral("Clear"))->isEnabled());
+                QVERIFY(!Main->Command(QStringLiteral("Open..."))->isEnabled());
+                const int Before = Main->StreamListModel->rowCount();
+                QVERIFY(Before > 0);
+                Main->Command(QStringLiteral("Clear"))->trigger();
+                Main->RemoveAllStreams();
+                Main->RemoveSelectedEntries({0});
+                Main->ListDeleteFiles({0});
+                QCOMPARE(Main->StreamListModel->rowCount(), Before);
+            });
+        });
+        Main->DirOpen(Folder);
+        QVERIFY(Checked);
+        QCOMPARE(Main->StreamListModel->rowCount(), 5);
+        QCOMPARE(LogCount(QStringLiteral("Clearing the list is not possible while files are being processed; press Stop first.")), 1);
+        QCOMPARE(LogCount(QStringLiteral("Removing entries is not possible while files are being processed; press Stop first.")), 1);
+        QCOMPARE(LogCount(QStringLiteral("Deleting files is not possible while files are being processed; press Stop first.")), 1);
+        QVERIFY(Dialogs.Asked.size() == 1); // no delete question was asked
+        QVERIFY(Main->Command(QStringLiteral("Clear"))->isEnabled());
+        QVERIFY(Main->Command(QStringLiteral("Open..."))->isEnabled());
+        Main->RemoveAllStreams();
+        QCOMPARE(Main->StreamListModel->rowCount(), 0);
+    }
+
+    // A picture still being made when the window goes is dropped, never delivered to freed memory
+    // (the address sanitizer fails the run otherwise).
+    void PictureAnsweringAClosedWindowIsDropped()
+    {
+        for (int Round = 0; Round < 3; ++Round) {
+            auto Main = MakeMain();
+            QVERIFY(Main->AddFileToList(FUntagged)); // a video without cover: a frame is grabbed
+            Main.reset();
+            QTest::qWait(50);
+        }
+    }
+
     // Closing the window in the middle of a folder add ends the add, as Stop does.
     void ClosingEndsARecursiveAdd()
     {

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -125,6 +126,24 @@ private slots:
             }
         }
         QVERIFY(QFile::exists(TAppPaths::SettingsFileName())); // the state was saved
+    }
+
+    // A worker's line is written and shown by the window's thread, never from the worker.
+    void LogFromAnotherThreadReachesTheWindowThroughItsThread()
+    {
+        auto Main = MakeMain();
+        std::unique_ptr<QThread> Worker(QThread::create([&Main] {
+            for (int i = 0; i < 3; ++i)
+                Main->Log(QStringLiteral("worker line %1").arg(i));
+        }));
+        Worker->start();
+        QVERIFY(Worker->wait(10000));
+        QCOMPARE(Main->LabelStatus->text(), QStringLiteral("Ready.")); // not shown from the worker
+        QTRY_COMPARE(Main->LabelStatus->text(), QStringLiteral("worker line 2"));
+        const QStringList Lines = LogLines(TAppPaths::LogFileName());
+        QVERIFY(Lines.size() >= 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(Lines.at(Lines.size() - 3 + i).endsWith(QStringLiteral(" worker line %1").arg(i)));
     }
 
     void LogLineShowsInStatusLabelAndLogWindow()
