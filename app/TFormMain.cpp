@@ -11,7 +11,7 @@
 #include "TIniFile.h"
 #include "TSettingsValues.h"
 #include "TThumbnailGrabber.h"
-#include "TWorkerMessage.h"
+#include "TWorkerReports.h"
 
 #include <QAction>
 #include <QApplication>
@@ -758,43 +758,14 @@ void TFormMain::PrivacyPolicyClick()
     QDesktopServices::openUrl(QUrl(PrivacyPolicyAddress));
 }
 
-void TFormMain::customEvent(QEvent *Event)
+void TFormMain::ConnectWorkerReports(TWorkerReports *Reports)
 {
-    if (auto *Message = dynamic_cast<TWorkerMessage *>(Event)) {
-        HandleWorkerMessage(*Message);
-        return; // the payload is freed with the event
-    }
-    QMainWindow::customEvent(Event);
-}
-
-void TFormMain::HandleWorkerMessage(TWorkerMessage &Message)
-{
-    switch (Message.Number()) {
-    case WM_QUICKSEARCH_PROGRESS:
-        QuickSearchProgress(Message.WParam(), Message.LParam());
-        break;
-    case WM_QUICKSEARCH_MATCH:
-        if (auto *Match = dynamic_cast<TQuickSearchMatch *>(Message.Payload()))
-            QuickSearchMatch(Match->FileName);
-        break;
-    case WM_STATUS_MESSAGE:
-        if (auto *Status = dynamic_cast<TStatusMessage *>(Message.Payload()))
-            StatusMessage(Status->Status);
-        break;
-    case WM_QUICKSEARCH_FINISHED:
-        QuickSearchFinished();
-        break;
-    case WM_LOG_MESSAGE:
-        if (auto *LogMessageItem = dynamic_cast<TLogMessage *>(Message.Payload()))
-            LogMessage(LogMessageItem->Event, LogMessageItem->Debug);
-        break;
-    case WM_VIDEO_THUMBNAIL_LOADED:
-        // The frame panel that shows these packets is not part of this build; the packet is
-        // dropped with the event.
-        break;
-    default:
-        break;
-    }
+    // Always queued: a report is handled between events, also when sent from this thread.
+    connect(Reports, &TWorkerReports::QuickSearchProgress, this, &TFormMain::QuickSearchProgress, Qt::QueuedConnection);
+    connect(Reports, &TWorkerReports::QuickSearchMatch, this, &TFormMain::QuickSearchMatch, Qt::QueuedConnection);
+    connect(Reports, &TWorkerReports::StatusMessage, this, &TFormMain::StatusMessage, Qt::QueuedConnection);
+    connect(Reports, &TWorkerReports::QuickSearchFinished, this, &TFormMain::QuickSearchFinished, Qt::QueuedConnection);
+    connect(Reports, &TWorkerReports::LogMessage, this, &TFormMain::LogMessage, Qt::QueuedConnection);
 }
 
 void TFormMain::QuickSearchProgress(qint64 Progress, qint64 Total)

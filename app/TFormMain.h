@@ -35,7 +35,7 @@ class TAppLog;
 class TFormLog;
 class TFormSettings;
 class TThumbnailGrabber;
-class TWorkerMessage;
+class TWorkerReports;
 
 // What the entry has read before the main window exists.
 struct TMainStartup
@@ -129,6 +129,9 @@ public:
     // Renders the picture resource Name (an SVG under :/icons/) at Size; null when missing.
     static QImage ResourceImage(const QString &Name, const QSize &Size = QSize());
 
+    // The window takes a worker's reports (quick search progress, matches, status, log lines).
+    void ConnectWorkerReports(TWorkerReports *Reports);
+
     // Every command of the window by its caption, for the menus, tool bars and tests.
     QAction *Command(const QString &Caption) const;
     QList<QAction *> Commands() const { return FCommands; }
@@ -174,7 +177,6 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
     void dragEnterEvent(QDragEnterEvent *Event) override;
     void dropEvent(QDropEvent *Event) override;
-    void customEvent(QEvent *Event) override;
 
 private:
     // ILongRunHost
@@ -199,7 +201,6 @@ private:
     void AboutClick();
     void PrivacyPolicyClick();
 
-    void HandleWorkerMessage(TWorkerMessage &Message);
     void QuickSearchProgress(qint64 Progress, qint64 Total);
     void QuickSearchMatch(const QString &FileName);
     void StatusMessage(const QString &Status);

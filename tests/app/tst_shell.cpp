@@ -11,7 +11,7 @@
 #include "TMouseWheelRouter.h"
 #include "TProgramEntry.h"
 #include "TSignalCloser.h"
-#include "TWorkerMessage.h"
+#include "TWorkerReports.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,12 +36,6 @@ using namespace velmora;
 
 namespace {
 
-int FreedPayloads = 0;
-
-struct TCountedPayload final : TWorkerPayload
-{
-    ~TCountedPayload() override { ++FreedPayloads; }
-};
 
 QByteArray ReadBytes(const QString &FileName)
 {
@@ -275,26 +269,20 @@ private slots:
         QCOMPARE(Ini.ReadInteger(QStringLiteral("Browser"), QStringLiteral("Width"), 0), Browser);
     }
 
-    void WorkerMessagesAreHandledAndFreed()
+    void WorkerReportsAreHandledOnTheWindowsThread()
     {
         auto Main = MakeMain();
-        FreedPayloads = 0;
-        std::thread Worker([Receiver = Main.get()] {
-            PostWorkerMessage(Receiver, WM_QUICKSEARCH_PROGRESS, 7, 40);
-            auto Status = std::make_unique<TStatusMessage>();
-            Status->Status = QStringLiteral("Searching for: \"A & B\"...");
-            PostWorkerMessage(Receiver, WM_STATUS_MESSAGE, 0, 0, std::move(Status));
-            PostWorkerMessage(Receiver, WM_STATUS_MESSAGE, 0, 0, std::make_unique<TStatusMessage>());
-            auto Line = std::make_unique<TLogMessage>();
-            Line->Event = QStringLiteral("from a worker");
-            PostWorkerMessage(Receiver, WM_LOG_MESSAGE, 0, 0, std::move(Line));
-            PostWorkerMessage(Receiver, WM_LOG_MESSAGE, 0, 0, std::make_unique<TLogMessage>());
-            auto Match = std::make_unique<TQuickSearchMatch>();
-            Match->FileName = QStringLiteral("/srv/Video/Show S01E01.mkv");
-            PostWorkerMessage(Receiver, WM_QUICKSEARCH_MATCH, 0, 0, std::move(Match));
-            PostWorkerMessage(Receiver, WM_VIDEO_THUMBNAIL_LOADED, 0, 0, std::make_unique<TCountedPayload>());
+        TWorkerReports Reports;
+        Main->ConnectWorkerReports(&Reports);
+        std::thread Worker([&Reports] {
+            emit Reports.QuickSearchProgress(7, 40);
+            emit Reports.StatusMessage(QStringLiteral("Searching for: \"A & B\"..."));
+            emit Reports.StatusMessage(QString());
+            emit Reports.LogMessage(QStringLiteral("from a worker"), false);
+            emit Reports.QuickSearchMatch(QStringLiteral("/srv/Video/Show S01E01.mkv"));
         });
         Worker.join();
+        QCOMPARE(Main->ProgressBar->value(), 0); // nothing reached the window from the worker's thread
         QCoreApplication::sendPostedEvents(Main.get());
         QCOMPARE(Main->ProgressBar->maximum(), 40);
         QCOMPARE(Main->ProgressBar->value(), 7);
@@ -303,22 +291,35 @@ private slots:
         const QStringList Lines = LogLines(TAppPaths::LogFileName());
         QVERIFY(Lines.at(Lines.size() - 2).endsWith(QStringLiteral(" from a worker")));
         QVERIFY(Lines.last().endsWith(QStringLiteral(" Error loading, file doesn't exists: /srv/Video/Show S01E01.mkv")));
-        QCOMPARE(FreedPayloads, 1);
 
-        auto Status = std::make_unique<TStatusMessage>();
-        Status->Status = QStringLiteral("Quick search found 2 matches for \"A & B\".");
-        PostWorkerMessage(Main.get(), WM_STATUS_MESSAGE, 0, 0, std::move(Status));
-        PostWorkerMessage(Main.get(), WM_QUICKSEARCH_FINISHED);
+        emit Reports.StatusMessage(QStringLiteral("Quick search found 2 matches for \"A & B\"."));
+        emit Reports.QuickSearchFinished();
         QCoreApplication::sendPostedEvents(Main.get());
         QCOMPARE(Main->LabelStatus->text(), QStringLiteral("Quick search found 2 matches for \"A && B\"."));
         QCOMPARE(Main->ProgressBar->maximum(), 100);
         QCOMPARE(Main->ProgressBar->value(), 0);
         QCOMPARE(Main->QuickSearchThread, nullptr);
+    }
 
-        // A message still on its way when the window goes is freed with it.
-        PostWorkerMessage(Main.get(), WM_VIDEO_THUMBNAIL_LOADED, 0, 0, std::make_unique<TCountedPayload>());
+    // Reports still on their way when the window goes are dropped (the address sanitizer fails
+    // the run if one reaches the freed window).
+    void ReportsToAClosedWindowAreDropped()
+    {
+        TWorkerReports Reports;
+        auto Main = MakeMain();
+        Main->ConnectWorkerReports(&Reports);
+        std::thread Worker([&Reports] {
+            for (int i = 0; i < 100; ++i) {
+                emit Reports.QuickSearchProgress(i, 100);
+                emit Reports.LogMessage(QStringLiteral("late line"), false);
+            }
+        });
+        Worker.join();
         Main.reset();
-        QCOMPARE(FreedPayloads, 2);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        emit Reports.QuickSearchFinished(); // no receiver left
+        QCoreApplication::sendPostedEvents();
     }
 
     void SplashClosesAfterStartup()
