@@ -54,39 +54,16 @@ bool TFormMain::AddFileToList(const QString &FileName)
 {
     if (!StreamList)
         return false;
-    if (!QFileInfo(FileName).isFile()) {
-        Log(QStringLiteral("Error loading, file doesn't exists: ") + FileName);
+    TStreamItem *Item = AddFileToStreamList(*StreamList, FileName, [this](const QString &Line) { Log(Line); });
+    if (!Item)
         return false;
-    }
-    if (FileAlreadyOnList(FileName)) {
-        Log(QStringLiteral("Error loading, file already loaded: ") + FileName);
-        return false;
-    }
+    AddStreamToThumbnailView(Item);
     try {
-        // The entry is made whole before it enters the list, so no half-made row is ever seen.
-        auto Made = std::make_unique<TStreamItem>();
-        Made->FileName = FileName;
-        const int Result = LoadStreamItem(*Made);
-        if (Made->MKVTags->Loaded)
-            Log(QStringLiteral("Successfuly loaded MKV tags from file: ") + FileName);
-        else
-            Log(QStringLiteral("No MKV tags found in file: ") + FileName);
-        if (Result != mkvrcSuccess && Result != mkvrcWarning)
-            Log(QStringLiteral("Error while loading tags: ") + FileName + QStringLiteral(", ") + ResultCodeToText(Result));
-        TStreamItem *Item = StreamList->Add(std::move(Made));
-        if (!Item)
-            throw std::runtime_error("its list entry could not be made");
-        AddStreamToThumbnailView(Item);
         if (CurrentSettings().CollectFolders && FFormSettings)
             FFormSettings->SearchPathAdd(FileIntake::WithTrailingDelimiter(QFileInfo(FileName).absolutePath()));
     } catch (const std::exception &Error) {
-        // An entry half made goes, and the next file comes.
-        StreamList->Delete(FileName);
-        Log(QStringLiteral("Error while loading file: ") + FileName + QStringLiteral(", ") +
-            QString::fromLocal8Bit(Error.what()));
-        return false;
+        Log(QStringLiteral("Error while saving the search folders: ") + QString::fromLocal8Bit(Error.what()));
     }
-    Log(QStringLiteral("Loading of file successful: ") + FileName);
     UpdateFileCount();
     // The window repaints and the Stop button can be pressed between files.
     QCoreApplication::processEvents();

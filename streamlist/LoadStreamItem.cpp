@@ -1,14 +1,16 @@
 #include "LoadStreamItem.h"
 
 #include "MKVResultCodes.h"
-#include "TStreamItem.h"
+#include "TStreamList.h"
 #include "TempFiles.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <stdexcept>
 
 namespace velmora {
 
@@ -52,6 +54,40 @@ int LoadStreamItem(TStreamItem &Item)
     Item.Data.FileName = FileName;
     SetItemData(Item, Item.Data);
     return Result;
+}
+
+TStreamItem *AddFileToStreamList(TStreamList &List, const QString &FileName,
+                                 const std::function<void(const QString &Line)> &Log)
+{
+    if (!QFileInfo(FileName).isFile()) {
+        Log(QStringLiteral("Error loading, file doesn't exists: ") + FileName);
+        return nullptr;
+    }
+    if (List.Find(FileName)) {
+        Log(QStringLiteral("Error loading, file already loaded: ") + FileName);
+        return nullptr;
+    }
+    TStreamItem *Item = nullptr;
+    try {
+        auto Made = std::make_unique<TStreamItem>();
+        Made->FileName = FileName;
+        const int Result = LoadStreamItem(*Made);
+        if (Made->MKVTags->Loaded)
+            Log(QStringLiteral("Successfuly loaded MKV tags from file: ") + FileName);
+        else
+            Log(QStringLiteral("No MKV tags found in file: ") + FileName);
+        if (Result != mkvrcSuccess && Result != mkvrcWarning)
+            Log(QStringLiteral("Error while loading tags: ") + FileName + QStringLiteral(", ") + ResultCodeToText(Result));
+        Item = List.Add(std::move(Made));
+        if (!Item)
+            throw std::runtime_error("its list entry could not be made");
+    } catch (const std::exception &Error) {
+        Log(QStringLiteral("Error while loading file: ") + FileName + QStringLiteral(", ") +
+            QString::fromLocal8Bit(Error.what()));
+        return nullptr;
+    }
+    Log(QStringLiteral("Loading of file successful: ") + FileName);
+    return Item;
 }
 
 } // namespace velmora

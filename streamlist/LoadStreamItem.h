@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace velmora {
 
 class TStreamItem;
+class TStreamList;
 
 // Reads everything an entry shows about its file into Item, whose FileName is set: the MediaInfo
 // facts, the tags document with the facts of the info report, the format text, the play time and
@@ -13,6 +16,12 @@ class TStreamItem;
 // calling thread; answers the tags load's result code (MKVResultCodes.h). A failed load leaves the
 // document marked as failed, so it can never be saved over the file.
 int LoadStreamItem(TStreamItem &Item);
+
+// The one way into a stream list: refuses a missing or already listed name, loads the entry whole
+// (LoadStreamItem) and only then appends it, so no half-made entry is ever listed. Every outcome
+// is a line through Log. Answers the new item, or nullptr.
+TStreamItem *AddFileToStreamList(TStreamList &List, const QString &FileName,
+                                 const std::function<void(const QString &Line)> &Log);
 
 // MediaInfo writes its numbers with a "." whatever the user's region; a region that writes
 // decimals otherwise would read them as 0, so the region's form is only the second try.
