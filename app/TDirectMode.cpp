@@ -35,8 +35,9 @@ QStringList TDirectMode::ExistingFiles(const QStringList &Arguments)
     return Files;
 }
 
-bool TDirectMode::StartDirectMode(const QStringList &Arguments)
+bool TDirectMode::StartDirectMode(const QStringList &Arguments, IStreamListHost &Host)
 {
+    Q_UNUSED(Host); // the tool windows that work through it are not part of this build yet
     if (Arguments.size() < 2) {
         IDialogs::Current().Information(NoFiles);
         return false;

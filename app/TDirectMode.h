@@ -4,6 +4,8 @@
 
 namespace velmora {
 
+class IStreamListHost;
+
 // The start in which one tool window is opened for the files named after a switch, instead
 // of the main window.
 class TDirectMode
@@ -14,8 +16,9 @@ public:
     // The arguments after the switch that name existing files, in their order.
     static QStringList ExistingFiles(const QStringList &Arguments);
     // Runs the direct mode Arguments ask for, telling the user through IDialogs when there is
-    // nothing to open; answers whether a window was opened and the program should go on.
-    static bool StartDirectMode(const QStringList &Arguments);
+    // nothing to open; answers whether a window was opened and the program should go on. The
+    // window works through Host, which holds no main window.
+    static bool StartDirectMode(const QStringList &Arguments, IStreamListHost &Host);
 };
 
 } // namespace velmora

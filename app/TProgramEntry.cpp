@@ -3,6 +3,7 @@
 #include "TAppLog.h"
 #include "TAppPaths.h"
 #include "TDirectMode.h"
+#include "TPlainStreamListHost.h"
 #include "TDisplayScale.h"
 #include "TFormMain.h"
 #include "TFormSettings.h"
@@ -62,10 +63,12 @@ int TProgramEntry::Run(const QStringList &Arguments)
     qApp->installEventFilter(&WheelRouter);
 
     std::unique_ptr<TFormSettings> FormSettings;
+    // Direct mode's window works on a list of its own, with no main window behind it.
+    TPlainStreamListHost DirectModeHost;
     if (Startup.DirectMode) {
         FormSettings = std::make_unique<TFormSettings>(nullptr, TAppPaths::SettingsFileName(),
                                                        TAppPaths::SearchFoldersFileName());
-        if (!TDirectMode::StartDirectMode(Arguments)) {
+        if (!TDirectMode::StartDirectMode(Arguments, DirectModeHost)) {
             IDialogs::SetCurrent(PreviousDialogs);
             return 0;
         }

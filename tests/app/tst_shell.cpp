@@ -11,6 +11,7 @@
 #include "TMouseWheelRouter.h"
 #include "TProgramEntry.h"
 #include "TSignalCloser.h"
+#include "TPlainStreamListHost.h"
 #include "TWorkerReports.h"
 
 #include <QAction>
@@ -419,7 +420,8 @@ private slots:
         QFETCH(QString, Asked);
         TScriptedDialogs Dialogs;
         QVERIFY(TDirectMode::IsDirectMode(Arguments));
-        QVERIFY(!TDirectMode::StartDirectMode(Arguments));
+        TPlainStreamListHost Host;
+        QVERIFY(!TDirectMode::StartDirectMode(Arguments, Host));
         QCOMPARE(Dialogs.Asked, QStringList{QStringLiteral("Information: ") + Asked});
     }
 
