@@ -11,6 +11,7 @@
 // Usage: bench_intake [N], N at least 300 (the default).
 #include "FixtureBuilder.h"
 #include "IDialogs.h"
+#include "ScriptedDialogs.h"
 #include "MKVToolCommands.h"
 #include "MKVToolPaths.h"
 #include "TAppLog.h"
@@ -64,19 +65,6 @@ qint64 ResidentBytes()
     const QList<QByteArray> Fields = Statm.readAll().split(' ');
     return Fields.value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
 }
-
-// Answers every folder question with No (this folder only).
-class TAnswerNo final : public IDialogs
-{
-public:
-    void Information(const QString &) override {}
-    void Warning(const QString &) override {}
-    TButton Error(const QString &, TButtons) override { return dbCancel; }
-    TButton Confirmation(const QString &, TButtons) override { return dbNo; }
-    QStringList OpenFiles(const QString &, const QString &, const QString &, bool) override { return {}; }
-    QString SaveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    QString PickFolder(const QString &, const QString &) override { return {}; }
-};
 
 // One kind of tool run, as seen in the logging pass.
 enum class TRunKind { Info, ExtractTags, ExtractChapters, ExtractAttachment, Identify, Other };
@@ -170,8 +158,8 @@ int main(int argc, char *argv[])
     LoadMediaInfoLibrary();
     CurrentSettings().CollectFolders = false;
     CurrentSettings().LoadLastListOnStartup = false;
-    TAnswerNo Dialogs;
-    IDialogs::SetCurrent(&Dialogs);
+    TScriptedDialogs Dialogs;
+    Dialogs.Default = IDialogs::dbNo; // every folder question: this folder only
 
     // A few different sources, each with a cover, tags and chapters.
     FixtureBuilder Builder;
@@ -307,6 +295,5 @@ int main(int argc, char *argv[])
                 Added, double(LongestGap) / 1e6);
     std::printf("(c) resident memory per entry: %.1f KiB (%d of %d entries with a picture)\n",
                 double(Rss) / Count / 1024.0, Pictures, Count);
-    IDialogs::SetCurrent(nullptr);
     return 0;
 }

@@ -89,35 +89,6 @@ QByteArray ReadBytes(const QString &FileName)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-// Answers the folder question with Answer after running Before (to change the disk between the
-// count and the walk).
-class TQuestionHook final : public IDialogs
-{
-public:
-    TQuestionHook(TButton Answer, std::function<void()> Before) : FAnswer(Answer), FBefore(std::move(Before))
-    {
-        FPrevious = IDialogs::SetCurrent(this);
-    }
-    ~TQuestionHook() override { IDialogs::SetCurrent(FPrevious); }
-    void Information(const QString &) override {}
-    void Warning(const QString &) override {}
-    TButton Error(const QString &, TButtons) override { return dbCancel; }
-    TButton Confirmation(const QString &, TButtons) override
-    {
-        if (FBefore)
-            FBefore();
-        return FAnswer;
-    }
-    QStringList OpenFiles(const QString &, const QString &, const QString &, bool) override { return {}; }
-    QString SaveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    QString PickFolder(const QString &, const QString &) override { return {}; }
-
-private:
-    TButton FAnswer;
-    std::function<void()> FBefore;
-    IDialogs *FPrevious = nullptr;
-};
-
 // Takes from this thread the capabilities that let root read any folder, for its lifetime, so a
 // folder without permissions is unreadable for root too.
 class TWithoutDacCapabilities

@@ -8,7 +8,8 @@
 namespace velmora {
 
 // Answers every dialog from a script and records what was asked, as "Kind: text" lines.
-// Installed for its lifetime; a box nobody scripted an answer for gets its first button.
+// Installed for its lifetime; a box nobody scripted an answer for gets Default, or else its first
+// button. The one dialog answerer of every test and benchmark.
 class TScriptedDialogs final : public IDialogs
 {
 public:
@@ -17,6 +18,7 @@ public:
 
     QStringList Asked;
     QQueue<TButton> Buttons;   // answers of Error and Confirmation, in order
+    TButton Default = dbNone;  // when the queue is empty; dbNone: the box's first button
     QQueue<QStringList> Files; // answers of OpenFiles, SaveFile (first name) and PickFolder
 
     void Information(const QString &Text) override { Asked << QStringLiteral("Information: ") + Text; }
@@ -52,6 +54,8 @@ private:
     {
         if (!Buttons.isEmpty())
             return Buttons.dequeue();
+        if (Default != dbNone)
+            return Default;
         for (int Bit = 1; Bit <= dbIgnore; Bit <<= 1)
             if (Choices.testFlag(static_cast<TButton>(Bit)))
                 return static_cast<TButton>(Bit);
