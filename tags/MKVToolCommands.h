@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToolRunner.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,6 +14,9 @@ struct TToolCommand
 {
     QString Program;
     QStringList Arguments;
+    // The file named by the command's --redirect-output (-r): the MKVToolNix programs write
+    // everything they would print there, their error messages included. Empty when none.
+    QString RedirectFile = QString();
 
     QString Rendered() const;
 };
@@ -36,6 +41,11 @@ TToolCommand MKVMergeIdentifyCommand(const QString &Media, const QString &Report
 // status is an error too, folded into 2 so that it can never be mistaken for one of the codes 3 to
 // 7; the runner's own failure codes (mkvrcProcessCrashed, mkvrcProcessNotStarted) pass through.
 int RunTool(const TToolCommand &Command);
+// The same run with options and what the tool said: ExitCode is RunTool's answer (also
+// mkvrcProcessTimedOut and mkvrcProcessCancelled pass through). For a failed run of a command
+// with a RedirectFile, Output is the tail of that file (where the tool wrote its message) when it
+// holds anything; otherwise Output is what the tool printed.
+TToolResult RunToolWithResult(const TToolCommand &Command, const TToolRunOptions &Options = {});
 
 // Whether a tool path names an existing file; checked before every run.
 bool ToolFound(const QString &Path);
