@@ -32,8 +32,8 @@ QString SingleLine(const QString &Text)
 QString ToolFailureText(const QString &What, const QString &FileName, int Code, const QString &ToolMessage,
                         const QString &ToolName)
 {
-    QString Text = QStringLiteral("Error while ") + What + QStringLiteral(": ") + FileName + QStringLiteral(", ") +
-                   ResultCodeToText(Code);
+    QString Text = QStringLiteral("Error while ") + What + QStringLiteral(": ") + FileName +
+                   QStringLiteral(", ") + ResultCodeToText(Code);
     if (!ToolMessage.isEmpty()) {
         Text += QStringLiteral(" (") + (ToolName.isEmpty() ? QStringLiteral("the tool") : ToolName) +
                 QStringLiteral(" said: ") + ToolMessage + QLatin1Char(')');
@@ -44,8 +44,8 @@ QString ToolFailureText(const QString &What, const QString &FileName, int Code, 
 QString ToolFailureText(const QString &What, const QString &FileName, int Code, const TToolResult &Run)
 {
     if (Run.Output.isEmpty() && !Run.ToolName.isEmpty() && Run.ExitCode != mkvrcNotReached)
-        return ToolFailureText(What, FileName, Code, QString()) + QStringLiteral(" (") + SingleLine(Run.ToolName) +
-               QStringLiteral(" said nothing)");
+        return ToolFailureText(What, FileName, Code, QString()) + QStringLiteral(" (") +
+               SingleLine(Run.ToolName) + QStringLiteral(" said nothing)");
     return ToolFailureText(What, FileName, Code, Run.Output, Run.ToolName);
 }
 

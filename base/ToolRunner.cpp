@@ -170,8 +170,8 @@ TToolResult RunProcessWithResult(const QString &Program, const QStringList &Argu
         Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         Process.setProcessEnvironment(Environment);
     }
-    const QDeadlineTimer Deadline = Options.DeadlineMs > 0 ? QDeadlineTimer(Options.DeadlineMs)
-                                                           : QDeadlineTimer(QDeadlineTimer::Forever);
+    const QDeadlineTimer Deadline =
+        Options.DeadlineMs > 0 ? QDeadlineTimer(Options.DeadlineMs) : QDeadlineTimer(QDeadlineTimer::Forever);
     Process.start(Program, Arguments, QIODevice::ReadOnly);
     if (!Process.waitForStarted(-1)) {
         Result.ExitCode = mkvrcProcessNotStarted;
@@ -183,11 +183,12 @@ TToolResult RunProcessWithResult(const QString &Program, const QStringList &Argu
     int StopCode = mkvrcSuccess;
     while (Process.state() != QProcess::NotRunning) {
         // Wakes for output, for the child's end, or after one slice to look at the flag and clock.
-        if (!Process.waitForReadyRead(PollSlice(Deadline)) && Process.state() != QProcess::NotRunning &&
-            Process.bytesAvailable() == 0) {
+        const QDeadlineTimer Slice(PollSlice(Deadline));
+        if (!Process.waitForReadyRead(int(Slice.remainingTime())) && Process.state() != QProcess::NotRunning &&
+            !Slice.hasExpired()) {
             // Answered at once when the child closed its output but goes on running; wait the
             // slice out instead of turning this loop into a busy one.
-            Process.waitForFinished(PollSlice(Deadline));
+            Process.waitForFinished(int(Slice.remainingTime()));
         }
         Tail.Append(Process.readAll());
         if (Process.state() == QProcess::NotRunning)
@@ -204,7 +205,10 @@ TToolResult RunProcessWithResult(const QString &Program, const QStringList &Argu
     if (StopCode != mkvrcSuccess) {
         // Killed before it is reaped, so the group id still belongs to this child's group. No
         // grace period: the runs that may be stopped only read, and a stop must be prompt.
-        ::kill(-Group, SIGKILL);
+        if (Group > 0)
+            ::kill(-Group, SIGKILL);
+        else
+            Process.kill();
         Process.waitForFinished(-1);
         Tail.Append(Process.readAll());
         Result.ExitCode = StopCode;

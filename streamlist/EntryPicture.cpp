@@ -213,9 +213,8 @@ QImage GrabVideoFramePicture(const QString &FileName, double PlayTime, QSize Siz
         for (const double Seconds : {PlayTime > 0 ? PlayTime / 10 : 0.0, 0.0}) {
             TToolRunOptions Options;
             Options.DeadlineMs = FrameGrabDeadlineMs;
-            const int Code = RunProcessWithResult(
-                                 FFmpegPath, FrameGrabArguments(FileName, Seconds, Size.width(), Out.FileName()), Options)
-                                 .ExitCode;
+            const QStringList Arguments = FrameGrabArguments(FileName, Seconds, Size.width(), Out.FileName());
+            const int Code = RunProcessWithResult(FFmpegPath, Arguments, Options).ExitCode;
             // A file that stalls ffmpeg once would only stall it again from the start.
             if (Code == mkvrcProcessTimedOut)
                 break;

@@ -26,15 +26,12 @@ TToolResult RunToolWithResult(const TToolCommand &Command, const TToolRunOptions
     TToolResult Result = RunProcessWithResult(Command.Program, Command.Arguments, Options);
     switch (Result.ExitCode) {
     case mkvrcSuccess:
-    case mkvrcWarning:
-        return Result;
+    case mkvrcWarning: return Result;
     case mkvrcProcessCrashed:
     case mkvrcProcessNotStarted:
     case mkvrcProcessTimedOut:
-    case mkvrcProcessCancelled:
-        break;
-    default:
-        Result.ExitCode = mkvrcError;
+    case mkvrcProcessCancelled: break;
+    default: Result.ExitCode = mkvrcError;
     }
     if (!Command.RedirectFile.isEmpty()) {
         const QString Said = ReadToolOutputTail(Command.RedirectFile);
@@ -69,14 +66,15 @@ QString ToolFileArgument(const QString &FileName)
 TToolCommand MKVInfoReportCommand(const QString &Report, const QString &Media)
 {
     return {MKVInfoPath,
-            UiLanguage() << QStringLiteral("-r") << ToolFileArgument(Report) << ToolFileArgument(Media), Report};
+            UiLanguage() << QStringLiteral("-r") << ToolFileArgument(Report) << ToolFileArgument(Media),
+            Report};
 }
 
 TToolCommand MKVExtractTagsCommand(const QString &Media, const QString &Xml)
 {
     return {MKVExtractPath,
-            UiLanguage() << QStringLiteral("tags") << ToolFileArgument(Media) << QStringLiteral("--redirect-output")
-                         << ToolFileArgument(Xml),
+            UiLanguage() << QStringLiteral("tags") << ToolFileArgument(Media)
+                         << QStringLiteral("--redirect-output") << ToolFileArgument(Xml),
             Xml};
 }
 

@@ -112,8 +112,8 @@ QString PictureExtension(const QString &Path)
 }
 
 // Runs the command with a fresh report file and appends the report to Report.
-TToolResult RunWithReport(const QString &Extension, const std::function<TToolCommand(const QString &)> &Command,
-                          QStringList &Report)
+TToolResult RunWithReport(const QString &Extension,
+                          const std::function<TToolCommand(const QString &)> &Command, QStringList &Report)
 {
     TTempFile ReportFile = TTempFile::Create(Extension);
     TToolResult Run = RunToolWithResult(Command(ReportFile.FileName()));
