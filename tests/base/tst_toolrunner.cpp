@@ -2,7 +2,6 @@
 #include "ToolRunner.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -225,8 +224,8 @@ private slots:
         QCOMPARE(Result.ToolName, QStringLiteral("mkvextract"));
     }
 
-    // A stopped tool is killed with what it started and reaped before the call returns. The
-    // script would run for a minute; the bound below only tells "stopped" from "ran to its end".
+    // A stopped tool is killed with what it started and reaped before the call returns. Left
+    // alone the script would run for a minute and say "finished" at its end.
     void StoppedToolsAndTheirChildrenAreKilled_data()
     {
         QTest::addColumn<bool>("ByCancel");
@@ -246,8 +245,6 @@ private slots:
         else
             Options.DeadlineMs = 500;
         TToolResult Result;
-        QElapsedTimer Clock;
-        Clock.start();
         // The runner on a thread without any event loop; the flag is set from this one.
         std::thread Runner([&] {
             Result = RunProcessWithResult(
@@ -263,7 +260,6 @@ private slots:
         }
         Runner.join();
         QVERIFY(Started);
-        QVERIFY2(Clock.elapsed() < 30000, "the tool ran to its end");
         QCOMPARE(Result.ExitCode, ByCancel ? mkvrcProcessCancelled : mkvrcProcessTimedOut);
         QCOMPARE(Result.Output, QStringLiteral("started"));
 
