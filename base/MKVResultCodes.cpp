@@ -13,6 +13,8 @@ QString ResultCodeToText(int Code)
     case mkvrcMKVPropEditNotFound: return QStringLiteral("Error mkvpropedit not found.");
     case mkvrcMKVExtractNotFound: return QStringLiteral("Error mkvextract not found.");
     case mkvrcMKVMergeNotFound: return QStringLiteral("Error mkvmerge not found.");
+    case mkvrcProcessTimedOut: return QStringLiteral("The tool did not finish in time and was stopped.");
+    case mkvrcProcessCancelled: return QStringLiteral("Stopped by the user.");
     case mkvrcProcessCrashed: return QStringLiteral("Error the program crashed.");
     case mkvrcProcessNotStarted: return QStringLiteral("Error the program could not be started.");
     case mkvrcNotReached: return QStringLiteral("Unknown error occured.");

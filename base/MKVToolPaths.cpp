@@ -10,16 +10,20 @@ QString MKVInfoPath = QStringLiteral("mkvinfo");
 QString MKVPropEditPath = QStringLiteral("mkvpropedit");
 QString MKVExtractPath = QStringLiteral("mkvextract");
 QString MKVMergePath = QStringLiteral("mkvmerge");
+QString FFmpegPath = QStringLiteral("ffmpeg");
 
 namespace {
 
-QString ResolveTool(const QString &ProgramFolder, const QString &Name)
+// InProgramFolder is the tool's path relative to the program's folder; PATH is searched for its
+// file name.
+QString ResolveTool(const QString &ProgramFolder, const QString &InProgramFolder)
 {
     if (!ProgramFolder.isEmpty()) {
-        const QFileInfo Local(QDir(ProgramFolder).filePath(Name));
+        const QFileInfo Local(QDir(ProgramFolder).filePath(InProgramFolder));
         if (Local.isFile() && Local.isExecutable())
             return Local.absoluteFilePath();
     }
+    const QString Name = QFileInfo(InProgramFolder).fileName();
     const QString OnPath = QStandardPaths::findExecutable(Name);
     return OnPath.isEmpty() ? Name : OnPath;
 }
@@ -32,6 +36,7 @@ void SetToolPathsFromProgramFolder(const QString &ProgramFolder)
     MKVPropEditPath = ResolveTool(ProgramFolder, QStringLiteral("mkvpropedit"));
     MKVExtractPath = ResolveTool(ProgramFolder, QStringLiteral("mkvextract"));
     MKVMergePath = ResolveTool(ProgramFolder, QStringLiteral("mkvmerge"));
+    FFmpegPath = ResolveTool(ProgramFolder, QStringLiteral("Tools/ffmpeg"));
 }
 
 } // namespace velmora

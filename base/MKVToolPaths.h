@@ -9,9 +9,12 @@ extern QString MKVInfoPath;
 extern QString MKVPropEditPath;
 extern QString MKVExtractPath;
 extern QString MKVMergePath;
+// The frame grabber; shipped in the "Tools" subfolder rather than beside the program.
+extern QString FFmpegPath;
 
-// Each tool from the program's folder when it is there, else the first one on PATH, else its
-// bare name (which the check before a run then reports as missing).
+// Each tool from the program's folder (ffmpeg from its "Tools" subfolder) when it is an
+// executable file there, else the first one on PATH, else its bare name (which the check before a
+// run then reports as missing).
 void SetToolPathsFromProgramFolder(const QString &ProgramFolder);
 
 } // namespace velmora

@@ -20,6 +20,22 @@ namespace {
 // Names collide only by chance; this many collisions in a row mean something else is wrong.
 constexpr int MaxNameAttempts = 1000;
 
+std::function<quint32()> &NameSource()
+{
+    static std::function<quint32()> Source;
+    return Source;
+}
+
+quint32 NextNameNumber()
+{
+    constexpr quint32 Range = 2147483647U;
+    const std::function<quint32()> &Source = NameSource();
+    if (Source)
+        return Source() % Range;
+    // QRandomGenerator::global() is thread-safe and seeded once for the process.
+    return QRandomGenerator::global()->bounded(Range);
+}
+
 } // namespace
 
 QString MakeTempFileName(const QString &Extension)
@@ -31,10 +47,11 @@ QString MakeTempFileName(const QString &Extension)
     const QString Folder = TempPath + QLatin1Char('/');
     int LastError = 0;
     for (int Attempt = 0; Attempt < MaxNameAttempts; ++Attempt) {
-        // QRandomGenerator::global() is thread-safe and seeded once for the process.
-        const quint32 Number = QRandomGenerator::global()->bounded(2147483647U);
+        const quint32 Number = NextNameNumber();
         const QString Name = Folder + QStringLiteral("TessalyInfo") + QString::number(Number) + Extension;
         const QByteArray Encoded = QFile::encodeName(Name);
+        // O_EXCL is the whole guard: it fails on any existing name, a symbolic link included
+        // (dangling or not), so no file is ever opened that another user or process planted.
         const int Fd = ::open(Encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (Fd >= 0) {
             ::close(Fd);
@@ -46,6 +63,11 @@ QString MakeTempFileName(const QString &Extension)
     }
     throw std::runtime_error("cannot create a temporary file in " + QFile::encodeName(Folder).toStdString() +
                              ": " + std::generic_category().message(LastError));
+}
+
+void SetTempNameSource(std::function<quint32()> Source)
+{
+    NameSource() = std::move(Source);
 }
 
 qint64 GetFileSizeOf(const QString &FileName)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace velmora {
 
 // A new, empty file in the temporary folder named "TessalyInfo" + a random number from 0 to
@@ -11,6 +13,12 @@ namespace velmora {
 // that gets the name overwrites the empty file. Throws std::runtime_error when no file can be
 // created there (folder missing, not writable, full).
 QString MakeTempFileName(const QString &Extension);
+
+// For tests only: draws the numbers of MakeTempFileName from Source (taken modulo 2147483647)
+// instead of the process-wide random generator, so a test can plant files under the names that
+// come next. An empty function restores the generator. Not to be called while other threads make
+// temporary names.
+void SetTempNameSource(std::function<quint32()> Source);
 
 // Size of the file in bytes; -1 when there is no such file or the name is a folder.
 qint64 GetFileSizeOf(const QString &FileName);

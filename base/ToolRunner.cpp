@@ -1,8 +1,13 @@
 #include "ToolRunner.h"
 
+#include "ToolOutputTail.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -100,20 +105,63 @@ QString RenderWord(const QString &Word)
     return Quoted + QLatin1Char('\'');
 }
 
+bool CancelRequested(const TToolRunOptions &Options)
+{
+    return Options.Cancel && Options.Cancel->load();
+}
+
+// Short enough that a cancel is seen at once by a user, long enough to cost no CPU to speak of.
+constexpr int PollMs = 50;
+
+int PollSlice(const QDeadlineTimer &Deadline)
+{
+    const qint64 Left = Deadline.remainingTime();
+    return Left < 0 ? PollMs : int(qMin<qint64>(Left, PollMs));
+}
+
+// The last bytes a child printed: only the tail is ever reported, and a child may print without end.
+class TOutputTail
+{
+public:
+    void Append(const QByteArray &Bytes)
+    {
+        FBytes += Bytes;
+        // One byte more than the tail keeps, so ToolOutputTail still sees that the start was cut.
+        if (FBytes.size() > 2 * ToolOutputTailBytes)
+            FBytes.remove(0, FBytes.size() - ToolOutputTailBytes - 1);
+    }
+    const QByteArray &Bytes() const { return FBytes; }
+
+private:
+    QByteArray FBytes;
+};
+
 } // namespace
 
-int RunProcessAndWait(const QString &Program, const QStringList &Arguments)
+TToolResult RunProcessWithResult(const QString &Program, const QStringList &Arguments,
+                                 const TToolRunOptions &Options)
 {
+    TToolResult Result;
+    Result.CommandLine = RenderCommandLine(Program, Arguments);
+    Result.ToolName = QFileInfo(Program).fileName();
+    if (CancelRequested(Options)) {
+        Result.ExitCode = mkvrcProcessCancelled;
+        return Result;
+    }
+
     const long OpenMaxLimit = sysconf(_SC_OPEN_MAX);
     const int OpenMax = OpenMaxLimit > 0 && OpenMaxLimit < 65536 ? int(OpenMaxLimit) : 65536;
 
     QProcess Process;
-    // No pipes at all: a child writing a lot can never stall on a full pipe nobody reads, and
-    // nothing it prints reaches our own output.
     Process.setStandardInputFile(QProcess::nullDevice());
-    Process.setStandardOutputFile(QProcess::nullDevice());
-    Process.setStandardErrorFile(QProcess::nullDevice());
-    Process.setChildProcessModifier([OpenMax] { MarkInheritedDescriptorsCloseOnExec(OpenMax); });
+    // One pipe for both channels, read while waiting, so a child that prints a lot never stalls
+    // on a full pipe and the tool's last words come out in the order it wrote them.
+    Process.setProcessChannelMode(QProcess::MergedChannels);
+    Process.setChildProcessModifier([OpenMax] {
+        // A group of its own lets a stop reach whatever the tool started (a shell's children).
+        setpgid(0, 0);
+        MarkInheritedDescriptorsCloseOnExec(OpenMax);
+    });
     // Arguments are passed as UTF-8. Under a C or other non-UTF-8 locale the MKVToolNix programs
     // decode them in that charset and fail to open any file whose name is not plain ASCII, so such
     // a child gets a UTF-8 locale; a child already in one inherits the environment untouched.
@@ -122,19 +170,60 @@ int RunProcessAndWait(const QString &Program, const QStringList &Arguments)
         Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         Process.setProcessEnvironment(Environment);
     }
-    Process.start(Program, Arguments);
-    if (!Process.waitForStarted(-1))
-        return mkvrcProcessNotStarted;
-    Process.waitForFinished(-1);
-    if (Process.state() != QProcess::NotRunning) {
-        // Only reachable if waiting itself failed; never leave a child behind.
-        Process.kill();
-        Process.waitForFinished(-1);
-        return mkvrcProcessCrashed;
+    const QDeadlineTimer Deadline =
+        Options.DeadlineMs > 0 ? QDeadlineTimer(Options.DeadlineMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    Process.start(Program, Arguments, QIODevice::ReadOnly);
+    if (!Process.waitForStarted(-1)) {
+        Result.ExitCode = mkvrcProcessNotStarted;
+        return Result;
     }
-    if (Process.exitStatus() == QProcess::CrashExit)
-        return mkvrcProcessCrashed;
-    return Process.exitCode();
+    const pid_t Group = pid_t(Process.processId());
+
+    TOutputTail Tail;
+    int StopCode = mkvrcSuccess;
+    while (Process.state() != QProcess::NotRunning) {
+        // Wakes for output, for the child's end, or after one slice to look at the flag and clock.
+        const QDeadlineTimer Slice(PollSlice(Deadline));
+        if (!Process.waitForReadyRead(int(Slice.remainingTime())) && Process.state() != QProcess::NotRunning &&
+            !Slice.hasExpired()) {
+            // Answered at once when the child closed its output but goes on running; wait the
+            // slice out instead of turning this loop into a busy one.
+            Process.waitForFinished(int(Slice.remainingTime()));
+        }
+        Tail.Append(Process.readAll());
+        if (Process.state() == QProcess::NotRunning)
+            break;
+        if (CancelRequested(Options)) {
+            StopCode = mkvrcProcessCancelled;
+            break;
+        }
+        if (Deadline.hasExpired()) {
+            StopCode = mkvrcProcessTimedOut;
+            break;
+        }
+    }
+    if (StopCode != mkvrcSuccess) {
+        // Killed before it is reaped, so the group id still belongs to this child's group. No
+        // grace period: the runs that may be stopped only read, and a stop must be prompt.
+        if (Group > 0)
+            ::kill(-Group, SIGKILL);
+        else
+            Process.kill();
+        Process.waitForFinished(-1);
+        Tail.Append(Process.readAll());
+        Result.ExitCode = StopCode;
+    } else if (Process.exitStatus() == QProcess::CrashExit) {
+        Result.ExitCode = mkvrcProcessCrashed;
+    } else {
+        Result.ExitCode = Process.exitCode();
+    }
+    Result.Output = ToolOutputTail(Tail.Bytes());
+    return Result;
+}
+
+int RunProcessAndWait(const QString &Program, const QStringList &Arguments)
+{
+    return RunProcessWithResult(Program, Arguments).ExitCode;
 }
 
 QString RenderCommandLine(const QString &Program, const QStringList &Arguments)

@@ -1,6 +1,7 @@
 #include "EntryPicture.h"
 
 #include "MKVResultCodes.h"
+#include "MKVToolPaths.h"
 #include "TMKVCoverArts.h"
 #include "TStreamItem.h"
 #include "TempFiles.h"
@@ -8,14 +9,12 @@
 
 #include <FreeImage.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <array>
@@ -189,15 +188,6 @@ QImage LoadFreedesktopThumbnail(const QString &FileName)
     return {};
 }
 
-QString FFmpegPath()
-{
-    const QString Bundled = QCoreApplication::applicationDirPath() + QStringLiteral("/Tools/ffmpeg");
-    if (QFileInfo(Bundled).isExecutable())
-        return Bundled;
-    const QString OnPath = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    return OnPath.isEmpty() ? QStringLiteral("ffmpeg") : OnPath;
-}
-
 QStringList FrameGrabArguments(const QString &FileName, double Seconds, int Width, const QString &OutFile)
 {
     // "file:" keeps a name with a colon from being read as a protocol; the quotes keep the
@@ -221,7 +211,14 @@ QImage GrabVideoFramePicture(const QString &FileName, double PlayTime, QSize Siz
         const TTempFile Out = TTempFile::Create(QStringLiteral(".png"));
         // A tenth into the video, past black openings; from the start when that gives nothing.
         for (const double Seconds : {PlayTime > 0 ? PlayTime / 10 : 0.0, 0.0}) {
-            if (RunProcessAndWait(FFmpegPath(), FrameGrabArguments(FileName, Seconds, Size.width(), Out.FileName())) == 0) {
+            TToolRunOptions Options;
+            Options.DeadlineMs = FrameGrabDeadlineMs;
+            const QStringList Arguments = FrameGrabArguments(FileName, Seconds, Size.width(), Out.FileName());
+            const int Code = RunProcessWithResult(FFmpegPath, Arguments, Options).ExitCode;
+            // A file that stalls ffmpeg once would only stall it again from the start.
+            if (Code == mkvrcProcessTimedOut)
+                break;
+            if (Code == 0) {
                 const QImage Frame = DecodePicture(Out.FileName());
                 if (!Frame.isNull())
                     return Finished(FrameAsFilm(ShrinkToFit(Frame, Size), Size, FilmLeft, FilmRight));

@@ -43,13 +43,14 @@ QString FreedesktopThumbnailFileName(const QString &FileName, bool Large);
 // of the file does not count. Null when there is none.
 QImage LoadFreedesktopThumbnail(const QString &FileName);
 
-// "Tools/ffmpeg" in the program's folder when it is there, else ffmpeg on PATH (or its bare name).
-QString FFmpegPath();
 // The arguments that make ffmpeg write one frame at Seconds of FileName, at most Width wide and
 // high, into the picture file OutFile.
 QStringList FrameGrabArguments(const QString &FileName, double Seconds, int Width, const QString &OutFile);
-// Grabs one frame of the video (blocking: any thread), shrunk to fit Size and framed as film.
-// Null when no frame could be had.
+// How long one ffmpeg run of a frame grab may take: a broken or endless input must not hold the
+// worker for ever.
+constexpr int FrameGrabDeadlineMs = 30000;
+// Grabs one frame of the video with ffmpeg (FFmpegPath; blocking: any thread), shrunk to fit Size
+// and framed as film. Null when no frame could be had.
 QImage GrabVideoFramePicture(const QString &FileName, double PlayTime, QSize Size, const QImage &FilmLeft,
                              const QImage &FilmRight);
 

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "MKVToolPaths.h"
-#include "ToolRunner.h"
+#include "ToolOutputTail.h"
 
 namespace velmora {
 
@@ -14,45 +14,36 @@ QStringList UiLanguage()
     return {QStringLiteral("--ui-language"), QStringLiteral("en_US")};
 }
 
-QString RenderedArgument(const QString &Argument)
-{
-    static const QString Special = QStringLiteral(" \t\r\n\"'\\$`;&|<>()*?[]#~");
-    bool Plain = !Argument.isEmpty();
-    for (const QChar C : Argument) {
-        if (Special.contains(C)) {
-            Plain = false;
-            break;
-        }
-    }
-    if (Plain)
-        return Argument;
-    QString Quoted = Argument;
-    Quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + Quoted + QLatin1Char('\'');
-}
-
 } // namespace
 
 QString TToolCommand::Rendered() const
 {
-    QStringList Parts{RenderedArgument(Program)};
-    for (const QString &Argument : Arguments)
-        Parts << RenderedArgument(Argument);
-    return Parts.join(QLatin1Char(' '));
+    return RenderCommandLine(Program, Arguments);
+}
+
+TToolResult RunToolWithResult(const TToolCommand &Command, const TToolRunOptions &Options)
+{
+    TToolResult Result = RunProcessWithResult(Command.Program, Command.Arguments, Options);
+    switch (Result.ExitCode) {
+    case mkvrcSuccess:
+    case mkvrcWarning: return Result;
+    case mkvrcProcessCrashed:
+    case mkvrcProcessNotStarted:
+    case mkvrcProcessTimedOut:
+    case mkvrcProcessCancelled: break;
+    default: Result.ExitCode = mkvrcError;
+    }
+    if (!Command.RedirectFile.isEmpty()) {
+        const QString Said = ReadToolOutputTail(Command.RedirectFile);
+        if (!Said.isEmpty())
+            Result.Output = Said;
+    }
+    return Result;
 }
 
 int RunTool(const TToolCommand &Command)
 {
-    const int Code = RunProcessAndWait(Command.Program, Command.Arguments);
-    switch (Code) {
-    case mkvrcSuccess:
-    case mkvrcWarning:
-    case mkvrcProcessCrashed:
-    case mkvrcProcessNotStarted:
-        return Code;
-    default:
-        return mkvrcError;
-    }
+    return RunToolWithResult(Command).ExitCode;
 }
 
 bool ToolFound(const QString &Path)
@@ -75,19 +66,24 @@ QString ToolFileArgument(const QString &FileName)
 TToolCommand MKVInfoReportCommand(const QString &Report, const QString &Media)
 {
     return {MKVInfoPath,
-            UiLanguage() << QStringLiteral("-r") << ToolFileArgument(Report) << ToolFileArgument(Media)};
+            UiLanguage() << QStringLiteral("-r") << ToolFileArgument(Report) << ToolFileArgument(Media),
+            Report};
 }
 
 TToolCommand MKVExtractTagsCommand(const QString &Media, const QString &Xml)
 {
-    return {MKVExtractPath, UiLanguage() << QStringLiteral("tags") << ToolFileArgument(Media)
-                                         << QStringLiteral("--redirect-output") << ToolFileArgument(Xml)};
+    return {MKVExtractPath,
+            UiLanguage() << QStringLiteral("tags") << ToolFileArgument(Media)
+                         << QStringLiteral("--redirect-output") << ToolFileArgument(Xml),
+            Xml};
 }
 
 TToolCommand MKVExtractChaptersCommand(const QString &Media, const QString &Xml)
 {
-    return {MKVExtractPath, UiLanguage() << QStringLiteral("chapters") << ToolFileArgument(Media)
-                                         << QStringLiteral("--redirect-output") << ToolFileArgument(Xml)};
+    return {MKVExtractPath,
+            UiLanguage() << QStringLiteral("chapters") << ToolFileArgument(Media)
+                         << QStringLiteral("--redirect-output") << ToolFileArgument(Xml),
+            Xml};
 }
 
 TToolCommand MKVExtractAttachmentCommand(const QString &Media, int Number, const QString &Output)
@@ -98,9 +94,10 @@ TToolCommand MKVExtractAttachmentCommand(const QString &Media, int Number, const
 
 TToolCommand MKVPropEditWriteTagsCommand(const QString &Media, const QString &Report)
 {
-    return {MKVPropEditPath, UiLanguage() << QStringLiteral("-t") << QStringLiteral("all:") + Media + QStringLiteral(".xml")
-                                          << ToolFileArgument(Media) << QStringLiteral("-r")
-                                          << ToolFileArgument(Report)};
+    return {MKVPropEditPath,
+            UiLanguage() << QStringLiteral("-t") << QStringLiteral("all:") + Media + QStringLiteral(".xml")
+                         << ToolFileArgument(Media) << QStringLiteral("-r") << ToolFileArgument(Report),
+            Report};
 }
 
 TToolCommand MKVPropEditRemoveAllTagsCommand(const QString &Media)
@@ -116,7 +113,7 @@ TToolCommand MKVPropEditDeleteAttachmentsCommand(const QString &Media, const QLi
     for (const int Number : Numbers)
         Arguments << QStringLiteral("--delete-attachment") << QString::number(Number);
     Arguments << QStringLiteral("-r") << ToolFileArgument(Report);
-    return {MKVPropEditPath, Arguments};
+    return {MKVPropEditPath, Arguments, Report};
 }
 
 TToolCommand MKVPropEditAddAttachmentsCommand(const QString &Media, const QList<TNamedAttachment> &Attachments,
@@ -128,13 +125,15 @@ TToolCommand MKVPropEditAddAttachmentsCommand(const QString &Media, const QList<
                   << ToolFileArgument(Attachment.second);
     }
     Arguments << QStringLiteral("-r") << ToolFileArgument(Report);
-    return {MKVPropEditPath, Arguments};
+    return {MKVPropEditPath, Arguments, Report};
 }
 
 TToolCommand MKVMergeIdentifyCommand(const QString &Media, const QString &Report)
 {
-    return {MKVMergePath, UiLanguage() << QStringLiteral("-i") << ToolFileArgument(Media) << QStringLiteral("-r")
-                                       << ToolFileArgument(Report)};
+    return {MKVMergePath,
+            UiLanguage() << QStringLiteral("-i") << ToolFileArgument(Media) << QStringLiteral("-r")
+                         << ToolFileArgument(Report),
+            Report};
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToolRunner.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,6 +14,9 @@ struct TToolCommand
 {
     QString Program;
     QStringList Arguments;
+    // The file named by the command's --redirect-output (-r): the MKVToolNix programs write
+    // everything they would print there, their error messages included. Empty when none.
+    QString RedirectFile = QString();
 
     QString Rendered() const;
 };
@@ -32,17 +37,22 @@ TToolCommand MKVPropEditAddAttachmentsCommand(const QString &Media, const QList<
                                               const QString &Report);
 TToolCommand MKVMergeIdentifyCommand(const QString &Media, const QString &Report);
 
-// Runs the command and answers 0, 1 (warnings) or 2 (error), as the tools do. Any other exit
-// status is an error too, folded into 2 so that it can never be mistaken for one of the codes 3 to
-// 7; the runner's own failure codes (mkvrcProcessCrashed, mkvrcProcessNotStarted) pass through.
+// Runs the command with options and answers how it ended and what the tool said. ExitCode is 0, 1
+// (warnings) or 2 (error), as the tools answer; any other exit status is an error too, folded into
+// 2 so that it can never be mistaken for one of the codes 3 to 7; the runner's own codes
+// (mkvrcProcessCrashed, mkvrcProcessNotStarted, mkvrcProcessTimedOut, mkvrcProcessCancelled) pass
+// through. For a failed run of a command with a RedirectFile, Output is the tail of that file
+// (where the tool wrote its message) when it holds anything; otherwise what the tool printed.
+TToolResult RunToolWithResult(const TToolCommand &Command, const TToolRunOptions &Options = {});
+// RunToolWithResult without options, answering its ExitCode.
 int RunTool(const TToolCommand &Command);
 
 // Whether a tool path names an existing file; checked before every run.
 bool ToolFound(const QString &Path);
 
-// The tools answer 1 for a run that did its work but printed warnings. The output of any other
-// run is not read: mkvextract writes its error message into the output file, and with temporary
-// files made in advance that file always exists.
+// The tools answer 1 for a run that did its work but printed warnings. The output file of any
+// other run holds no result: mkvextract writes its error message into it, and with temporary files
+// made in advance that file always exists.
 bool ToolRunSucceeded(int Code);
 
 // A file name as a tool argument: one that begins with '-' or '@' would be taken for an option or

@@ -141,6 +141,7 @@ void TMKVChapters::Clear()
 int TMKVChapters::LoadFromFile(const QString &FileName)
 {
     int Result = mkvrcNotReached;
+    LastToolRun = {};
     try {
         Clear();
         this->FileName = FileName;
@@ -149,13 +150,15 @@ int TMKVChapters::LoadFromFile(const QString &FileName)
         if (!ToolFound(MKVExtractPath))
             return mkvrcMKVExtractNotFound;
         const TTempFile Xml = TTempFile::Create(QStringLiteral(".txt"));
-        const int ExitCode = RunTool(MKVExtractChaptersCommand(FileName, Xml.FileName()));
+        const TToolResult Run = RunToolWithResult(MKVExtractChaptersCommand(FileName, Xml.FileName()));
         TextXML.clear();
         // With --redirect-output mkvextract writes its error message into the output file, and the
         // temporary file exists before the run anyway: only the exit code tells a failed run.
         // 1 means warnings, with the chapters written.
-        if (!ToolRunSucceeded(ExitCode))
-            return ExitCode;
+        if (!ToolRunSucceeded(Run.ExitCode)) {
+            LastToolRun = Run;
+            return Run.ExitCode;
+        }
         TextXML = ReadTextFileLines(Xml.FileName());
         LoadXML(TextXML);
         Result = mkvrcSuccess;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TMKVChapterEdition.h"
+#include "ToolRunner.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,9 @@ public:
     QString FileName;
     QStringList TextXML;
     std::vector<std::unique_ptr<TMKVChapterEdition>> Editions;
+    // The mkvextract run that made the last LoadFromFile fail, with what it said; empty after a
+    // success and when no tool ran.
+    TToolResult LastToolRun;
 
     // Frees the editions; FileName and TextXML stay.
     void Clear();

@@ -112,14 +112,14 @@ QString PictureExtension(const QString &Path)
 }
 
 // Runs the command with a fresh report file and appends the report to Report.
-int RunWithReport(const QString &Extension, const std::function<TToolCommand(const QString &)> &Command,
-                  QStringList &Report)
+TToolResult RunWithReport(const QString &Extension,
+                          const std::function<TToolCommand(const QString &)> &Command, QStringList &Report)
 {
     TTempFile ReportFile = TTempFile::Create(Extension);
-    const int Code = RunTool(Command(ReportFile.FileName()));
+    TToolResult Run = RunToolWithResult(Command(ReportFile.FileName()));
     if (QFileInfo::exists(ReportFile.FileName()))
         Report += ReadTextFileLines(ReportFile.FileName());
-    return Code;
+    return Run;
 }
 
 } // namespace
@@ -201,6 +201,7 @@ void TMKVCoverArts::Clear()
 int TMKVCoverArts::LoadFromFile(const QString &AFileName, bool DoExtractCoverArts)
 {
     int Result = mkvrcNotReached;
+    LastToolRun = {};
     try {
         Clear();
         FileName = AFileName;
@@ -210,11 +211,13 @@ int TMKVCoverArts::LoadFromFile(const QString &AFileName, bool DoExtractCoverArt
         if (!ToolFound(MKVMergePath))
             return mkvrcMKVMergeNotFound;
         TTempFile Report = TTempFile::Create(QStringLiteral(".txt"));
-        const int Code = RunTool(MKVMergeIdentifyCommand(AFileName, Report.FileName()));
+        const TToolResult Run = RunToolWithResult(MKVMergeIdentifyCommand(AFileName, Report.FileName()));
         // An exclusive temporary file exists whatever the run did, so only the exit code tells
         // whether it holds a report or an error message.
-        if (!ToolRunSucceeded(Code))
-            return Code;
+        if (!ToolRunSucceeded(Run.ExitCode)) {
+            LastToolRun = Run;
+            return Run.ExitCode;
+        }
         InfoText = ReadTextFileLines(Report.FileName());
         Report.Remove();
         InfoTextString = JoinTextLines(InfoText);
@@ -291,10 +294,17 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
                               const QString &FilePortraitSquare120, const QString &FileLandscape600,
                               const QString &FileLandscape120)
 {
+    LastToolRun = {};
     if (GetFileSizeOf(AFileName) < 0)
         return mkvrcFileOpenError;
     if (!ToolFound(MKVPropEditPath))
         return mkvrcMKVPropEditNotFound;
+    // The first failure is the one to report; an undo that fails after it is its consequence.
+    const auto Checked = [this](const TToolResult &Run) {
+        if (!ToolRunSucceeded(Run.ExitCode) && LastToolRun.ToolName.isEmpty())
+            LastToolRun = Run;
+        return Run.ExitCode;
+    };
 
     const TFileTimeGuard TimeGuard(AFileName, PreserveFileDateTime);
     SaveReport.clear();
@@ -303,8 +313,10 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
     TMKVCoverArts Current;
     const int LoadCode = Current.LoadFromFile(AFileName, true);
     // Without knowing which covers the file has, adding pictures could only duplicate them.
-    if (!Current.Loaded)
+    if (!Current.Loaded) {
+        LastToolRun = Current.LastToolRun;
         return LoadCode == mkvrcSuccess ? mkvrcNotReached : LoadCode;
+    }
 
     const std::array<QString, 4> Arguments{FilePortraitSquare600, FilePortraitSquare120, FileLandscape600,
                                            FileLandscape120};
@@ -333,12 +345,12 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
     int Result = mkvrcNotReached;
     const QString ReportExtension = QStringLiteral(".out.txt");
     if (!Additions.isEmpty()) {
-        Result = RunWithReport(
+        Result = Checked(RunWithReport(
             ReportExtension,
             [&](const QString &Report) {
                 return MKVPropEditAddAttachmentsCommand(AFileName, Additions, Report);
             },
-            SaveReport);
+            SaveReport));
         if (!ToolRunSucceeded(Result) || Removals.isEmpty()) {
             SaveReportString = JoinTextLines(SaveReport);
             return Result;
@@ -361,35 +373,36 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
                 return Now.value(Number) == Before.value(Number) && Before.contains(Number);
             });
         if (!Unchanged) {
+            LastToolRun = After.LastToolRun;
             SaveReportString = JoinTextLines(SaveReport);
             return mkvrcError;
         }
 
-        const int Code = RunWithReport(
+        const int Code = Checked(RunWithReport(
             ReportExtension,
             [&](const QString &Report) {
                 return MKVPropEditDeleteAttachmentsCommand(AFileName, Removals, Report);
             },
-            SaveReport);
+            SaveReport));
         if (!ToolRunSucceeded(Code)) {
             // Take the new covers out again so the file is left as it was, not with two of a kind.
-            RunWithReport(
+            Checked(RunWithReport(
                 ReportExtension,
                 [&](const QString &Report) {
                     return MKVPropEditDeleteAttachmentsCommand(AFileName, Added, Report);
                 },
-                SaveReport);
+                SaveReport));
             Result = Code;
         } else {
             Result = std::max(Result, Code);
         }
     } else {
-        Result = RunWithReport(
+        Result = Checked(RunWithReport(
             ReportExtension,
             [&](const QString &Report) {
                 return MKVPropEditDeleteAttachmentsCommand(AFileName, Removals, Report);
             },
-            SaveReport);
+            SaveReport));
     }
     SaveReportString = JoinTextLines(SaveReport);
     return Result;

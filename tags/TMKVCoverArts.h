@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToolRunner.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -68,6 +70,9 @@ public:
     QString Landscape600ID;
     QString Landscape120ID;
     bool PreserveFileDateTime = false;
+    // The tool run that made the last LoadFromFile or SaveToFile fail, with what the tool said;
+    // empty after a success and when no tool ran.
+    TToolResult LastToolRun;
 
     QString &File(TMKVCoverArtType Kind);
     const QString &File(TMKVCoverArtType Kind) const;

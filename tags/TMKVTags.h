@@ -2,6 +2,7 @@
 
 #include "TMKVMediaAttributes.h"
 #include "TMKVRootTag.h"
+#include "ToolRunner.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,9 @@ public:
     QString ContextTrackUID;
     bool SortTagsBeforeSaving = false;
     bool PreserveFileDateTime = false;
+    // The tool run that made the last LoadFromFile or SaveToFile fail, with what the tool said
+    // (ToolFailureText.h formats it for the log); empty after a success and when no tool ran.
+    TToolResult LastToolRun;
 
     // Keeps FileName, the context fields and the two flags.
     void Clear();
@@ -118,6 +122,8 @@ public:
 
 // Removes every tag from the media file in place; the result codes are those of SaveToFile.
 int DeleteAllTagsFromFile(const QString &FileName, bool PreserveFileDateTime);
+// The same; Run receives the mkvpropedit run when it failed, else it is emptied.
+int DeleteAllTagsFromFile(const QString &FileName, bool PreserveFileDateTime, TToolResult &Run);
 
 // Gives every root tag whose level is empty or "0" the level TargetTypeValue (an empty one
 // removes the level target). True.

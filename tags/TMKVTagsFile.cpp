@@ -34,6 +34,7 @@ QStringList GeneratedXML(const TMKVTags &Document)
 int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
 {
     int Result = mkvrcNotReached;
+    LastToolRun = {};
     try {
         Clear();
         if (GetFileSizeOf(FileName) < 0)
@@ -45,9 +46,11 @@ int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
             if (!ToolFound(MKVInfoPath))
                 return mkvrcMKVInfoNotFound;
             TTempFile Report = TTempFile::Create(QStringLiteral(".txt"));
-            const int Code = RunTool(MKVInfoReportCommand(Report.FileName(), FileName));
-            if (!ToolRunSucceeded(Code))
-                return Code;
+            const TToolResult Run = RunToolWithResult(MKVInfoReportCommand(Report.FileName(), FileName));
+            if (!ToolRunSucceeded(Run.ExitCode)) {
+                LastToolRun = Run;
+                return Run.ExitCode;
+            }
             InfoText = ReadTextFileLines(Report.FileName());
             Report.Remove();
             InfoTextString = JoinTextLines(InfoText);
@@ -57,9 +60,11 @@ int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
         if (!ToolFound(MKVExtractPath))
             return mkvrcMKVExtractNotFound;
         TTempFile Xml = TTempFile::Create(QStringLiteral(".txt"));
-        const int Code = RunTool(MKVExtractTagsCommand(FileName, Xml.FileName()));
-        if (!ToolRunSucceeded(Code))
-            return Code;
+        const TToolResult Run = RunToolWithResult(MKVExtractTagsCommand(FileName, Xml.FileName()));
+        if (!ToolRunSucceeded(Run.ExitCode)) {
+            LastToolRun = Run;
+            return Run.ExitCode;
+        }
         TagsText = ReadTextFileLines(Xml.FileName());
         Xml.Remove();
         TagsTextString = JoinTextLines(TagsText);
@@ -94,6 +99,7 @@ int TMKVTags::LoadFromXMLFile(const QString &FileName)
 
 int TMKVTags::SaveToFile(const QString &FileName)
 {
+    LastToolRun = {};
     if (GetFileSizeOf(FileName) < 0)
         return mkvrcFileOpenError;
     if (!ToolFound(MKVPropEditPath))
@@ -112,7 +118,10 @@ int TMKVTags::SaveToFile(const QString &FileName)
     WriteNewTextFileLines(XmlName, GeneratedXML(*this));
     TTempFile Xml(XmlName);
 
-    const int Result = RunTool(MKVPropEditWriteTagsCommand(FileName, Report.FileName()));
+    const TToolResult Run = RunToolWithResult(MKVPropEditWriteTagsCommand(FileName, Report.FileName()));
+    const int Result = Run.ExitCode;
+    if (!ToolRunSucceeded(Result))
+        LastToolRun = Run;
     Xml.Remove();
 
     if (QFileInfo::exists(Report.FileName())) {
@@ -162,12 +171,22 @@ void TMKVTags::ParseAudioAttributes()
 
 int DeleteAllTagsFromFile(const QString &FileName, bool PreserveFileDateTime)
 {
+    TToolResult Run;
+    return DeleteAllTagsFromFile(FileName, PreserveFileDateTime, Run);
+}
+
+int DeleteAllTagsFromFile(const QString &FileName, bool PreserveFileDateTime, TToolResult &Run)
+{
+    Run = {};
     if (GetFileSizeOf(FileName) < 0)
         return mkvrcFileOpenError;
     if (!ToolFound(MKVPropEditPath))
         return mkvrcMKVPropEditNotFound;
     const TFileTimeGuard Time(FileName, PreserveFileDateTime);
-    return RunTool(MKVPropEditRemoveAllTagsCommand(FileName));
+    const TToolResult Done = RunToolWithResult(MKVPropEditRemoveAllTagsCommand(FileName));
+    if (!ToolRunSucceeded(Done.ExitCode))
+        Run = Done;
+    return Done.ExitCode;
 }
 
 } // namespace velmora

@@ -163,18 +163,131 @@ private slots:
     {
         QTemporaryDir Dir;
         const QString Captured = Dir.filePath(QStringLiteral("captured"));
-        int Result = -1;
+        TToolResult Result;
         {
             TCapturedOutput Capture(Captured);
             // Far more than any pipe buffer on both channels: a runner that pipes without reading
             // would hang here.
-            Result = RunProcessAndWait(
+            Result = RunProcessWithResult(
                 Shell, {QStringLiteral("-c"),
                         QStringLiteral("head -c 8000000 /dev/zero; "
-                                       "head -c 8000000 /dev/zero >&2; echo visible; exit 3")});
+                                       "head -c 8000000 /dev/zero >&2; echo; echo visible; exit 3")});
         }
-        QCOMPARE(Result, 3);
+        QCOMPARE(Result.ExitCode, 3);
         QCOMPARE(QFileInfo(Captured).size(), 0);
+        // Only the tail is kept, and of it the last whole line.
+        QCOMPARE(Result.Output, QStringLiteral("visible"));
+    }
+
+    void ResultTellsWhatTheToolSaid_data()
+    {
+        QTest::addColumn<QString>("Script");
+        QTest::addColumn<int>("ExitCode");
+        QTest::addColumn<QString>("Output");
+        QTest::newRow("both channels in the order written")
+            << "echo out; echo err >&2; echo out again; exit 2" << 2 << "out\nerr\nout again";
+        QTest::newRow("silent success") << "exit 0" << 0 << QString();
+        QTest::newRow("the last lines of many")
+            << "i=0; while [ $i -lt 100 ]; do i=$((i+1)); echo line $i; done" << 0
+            << [] {
+                   QStringList Lines;
+                   for (int i = 81; i <= 100; ++i)
+                       Lines << QStringLiteral("line %1").arg(i);
+                   return Lines.join(QLatin1Char('\n'));
+               }();
+        QTest::newRow("crash after a message") << "echo dying >&2; kill -SEGV $$" << mkvrcProcessCrashed << "dying";
+        // The tool closes its output and goes on: its end is still waited for.
+        QTest::newRow("output closed early") << "echo bye; exec >&- 2>&-; sleep 1; exit 4" << 4 << "bye";
+    }
+
+    void ResultTellsWhatTheToolSaid()
+    {
+        QFETCH(QString, Script);
+        QFETCH(int, ExitCode);
+        QFETCH(QString, Output);
+        const std::atomic<bool> NeverSet{false};
+        TToolRunOptions Options;
+        Options.DeadlineMs = 60000;
+        Options.Cancel = &NeverSet;
+        const TToolResult Result = RunProcessWithResult(Shell, {QStringLiteral("-c"), Script}, Options);
+        QCOMPARE(Result.ExitCode, ExitCode);
+        QCOMPARE(Result.Output, Output);
+        QCOMPARE(Result.ToolName, QStringLiteral("sh"));
+        QCOMPARE(Result.CommandLine, velmora::RenderCommandLine(Shell, {QStringLiteral("-c"), Script}));
+    }
+
+    void NotStartedSaysNothing()
+    {
+        const TToolResult Result = RunProcessWithResult(QStringLiteral("/nonexistent/mkvextract"), {});
+        QCOMPARE(Result.ExitCode, mkvrcProcessNotStarted);
+        QCOMPARE(Result.Output, QString());
+        QCOMPARE(Result.ToolName, QStringLiteral("mkvextract"));
+    }
+
+    // A stopped tool is killed with what it started and reaped before the call returns. Left
+    // alone the script would run for a minute and say "finished" at its end.
+    void StoppedToolsAndTheirChildrenAreKilled_data()
+    {
+        QTest::addColumn<bool>("ByCancel");
+        QTest::newRow("deadline") << false;
+        QTest::newRow("cancel flag set by another thread") << true;
+    }
+
+    void StoppedToolsAndTheirChildrenAreKilled()
+    {
+        QFETCH(bool, ByCancel);
+        QTemporaryDir Dir;
+        const QString ChildPid = Dir.filePath(QStringLiteral("child"));
+        std::atomic<bool> Cancel{false};
+        TToolRunOptions Options;
+        if (ByCancel)
+            Options.Cancel = &Cancel;
+        else
+            Options.DeadlineMs = 500;
+        TToolResult Result;
+        // The runner on a thread without any event loop; the flag is set from this one.
+        std::thread Runner([&] {
+            Result = RunProcessWithResult(
+                Shell, {QStringLiteral("-c"),
+                        QStringLiteral("sleep 60 & echo started; echo $! > \"$0\"; sleep 60; echo finished"),
+                        ChildPid},
+                Options);
+        });
+        bool Started = true;
+        if (ByCancel) {
+            Started = QTest::qWaitFor([&] { return QFileInfo(ChildPid).size() > 0; }, 10000);
+            Cancel = true;
+        }
+        Runner.join();
+        QVERIFY(Started);
+        QCOMPARE(Result.ExitCode, ByCancel ? mkvrcProcessCancelled : mkvrcProcessTimedOut);
+        QCOMPARE(Result.Output, QStringLiteral("started"));
+
+        bool Ok = false;
+        const int Pid = ReadAll(ChildPid).trimmed().toInt(&Ok);
+        QVERIFY(Ok && Pid > 0);
+        // Gone, or a zombie its new parent has not reaped yet: either way no longer running.
+        const auto Running = [Pid] {
+            const QByteArray Stat = ReadAll(QStringLiteral("/proc/%1/stat").arg(Pid));
+            if (Stat == "<missing>")
+                return false;
+            const qsizetype State = Stat.lastIndexOf(')') + 2;
+            return State < Stat.size() && Stat.at(State) != 'Z' && Stat.at(State) != 'X';
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!Running(), 10000);
+    }
+
+    void AFlagSetBeforehandStartsNothing()
+    {
+        QTemporaryDir Dir;
+        const QString Marker = Dir.filePath(QStringLiteral("ran"));
+        const std::atomic<bool> Cancel{true};
+        TToolRunOptions Options;
+        Options.Cancel = &Cancel;
+        const TToolResult Result = RunProcessWithResult(
+            Shell, {QStringLiteral("-c"), QStringLiteral("touch \"$0\""), Marker}, Options);
+        QCOMPARE(Result.ExitCode, mkvrcProcessCancelled);
+        QVERIFY(!QFile::exists(Marker));
     }
 
     void StandardInputIsAtEndOfFile()
@@ -349,6 +462,9 @@ private slots:
         QTest::newRow("5") << 5 << QStringLiteral("Error mkvpropedit not found.");
         QTest::newRow("6") << 6 << QStringLiteral("Error mkvextract not found.");
         QTest::newRow("7") << 7 << QStringLiteral("Error mkvmerge not found.");
+        QTest::newRow("timed out") << mkvrcProcessTimedOut
+                                   << QStringLiteral("The tool did not finish in time and was stopped.");
+        QTest::newRow("cancelled") << mkvrcProcessCancelled << QStringLiteral("Stopped by the user.");
         QTest::newRow("65533") << 65533 << QStringLiteral("Error the program crashed.");
         QTest::newRow("65534") << 65534 << QStringLiteral("Error the program could not be started.");
         QTest::newRow("65535") << 65535 << QStringLiteral("Unknown error occured.");
@@ -376,11 +492,14 @@ private slots:
                                mkvrcMKVPropEditNotFound,
                                mkvrcMKVExtractNotFound,
                                mkvrcMKVMergeNotFound,
+                               mkvrcProcessTimedOut,
+                               mkvrcProcessCancelled,
                                mkvrcProcessCrashed,
                                mkvrcProcessNotStarted,
                                mkvrcNotReached};
         QCOMPARE(QSet<int>(Codes.begin(), Codes.end()).size(), Codes.size());
-        QVERIFY(mkvrcProcessCrashed > 255 && mkvrcProcessNotStarted > 255);
+        for (const int Code : {mkvrcProcessTimedOut, mkvrcProcessCancelled, mkvrcProcessCrashed, mkvrcProcessNotStarted})
+            QVERIFY(Code > 255);
     }
 };
 

@@ -45,6 +45,21 @@ private:
     QByteArray FOld;
 };
 
+// Hands MakeTempFileName the numbers given, in order, while alive.
+class TPlannedNames
+{
+public:
+    explicit TPlannedNames(QList<quint32> Numbers) : FNumbers(std::move(Numbers))
+    {
+        SetTempNameSource([this] { return FNumbers.isEmpty() ? 0U : FNumbers.takeFirst(); });
+    }
+    ~TPlannedNames() { SetTempNameSource({}); }
+    qsizetype Left() const { return FNumbers.size(); }
+
+private:
+    QList<quint32> FNumbers;
+};
+
 } // namespace
 
 class TestTempFiles : public QObject
@@ -103,6 +118,45 @@ private slots:
         QCOMPARE(QDir(Folder.Path()).entryList(QDir::Files).size(), 2 * PerThread);
         for (const QString &Name : All)
             QVERIFY(QFile::remove(Name));
+    }
+
+    // Whatever already holds the next name (another process's file, a link planted by another
+    // user of a shared /tmp) is passed over untouched; only a name nobody holds is taken.
+    void TakenNamesAreNeverOpened()
+    {
+        TTempFolder Folder;
+        const QString Prefix = QDir::tempPath() + QStringLiteral("/TessalyInfo");
+        const QString Planted = Prefix + QStringLiteral("7.txt");
+        QVERIFY(WriteBytes(Planted, "someone else's report"));
+        const QString Dangling = Prefix + QStringLiteral("8.txt");
+        const QString NotToBeCreated = Folder.Path() + QStringLiteral("/made-through-the-link");
+        QVERIFY(QFile::link(NotToBeCreated, Dangling));
+        const QString Linked = Prefix + QStringLiteral("9.txt");
+        const QString Victim = Folder.Path() + QStringLiteral("/victim");
+        QVERIFY(WriteBytes(Victim, "precious"));
+        QVERIFY(QFile::link(Victim, Linked));
+
+        QString Name;
+        {
+            // 2147483647 + 7 is 7 again: the source's numbers are kept in range.
+            TPlannedNames Numbers({2147483647U + 7U, 8, 9, 10});
+            TTempFile Guard = TTempFile::Create(QStringLiteral(".txt"));
+            Name = Guard.Release();
+            QCOMPARE(Numbers.Left(), 0);
+        }
+        QCOMPARE(Name, Prefix + QStringLiteral("10.txt"));
+        QVERIFY(QFileInfo(Name).isFile() && !QFileInfo(Name).isSymLink());
+        QCOMPARE(QFileInfo(Name).size(), 0);
+
+        QFile Kept(Planted);
+        QVERIFY(Kept.open(QIODevice::ReadOnly));
+        QCOMPARE(Kept.readAll(), QByteArray("someone else's report"));
+        QVERIFY(!QFileInfo::exists(NotToBeCreated));
+        QCOMPARE(QFileInfo(Dangling).symLinkTarget(), NotToBeCreated);
+        QFile VictimFile(Victim);
+        QVERIFY(VictimFile.open(QIODevice::ReadOnly));
+        QCOMPARE(VictimFile.readAll(), QByteArray("precious"));
+        QVERIFY(QFile::remove(Name));
     }
 
     void UnusableFolderThrows_data()

@@ -1,6 +1,10 @@
 #include "FixtureBuilder.h"
 #include "MKVToolCommands.h"
 #include "MKVToolPaths.h"
+#include "TMKVChapters.h"
+#include "TMKVCoverArts.h"
+#include "TMKVTags.h"
+#include "ToolFailureText.h"
 
 #include <QFile>
 #include <QtTest>
@@ -45,32 +49,40 @@ private slots:
         QTest::addColumn<QString>("Which");
         QTest::addColumn<QString>("Program");
         QTest::addColumn<QStringList>("Arguments");
+        // The file the tool writes everything into, its error messages included.
+        QTest::addColumn<QString>("Redirect");
         const QString M = "/m/a b \"q\".mkv";
         QTest::newRow("info") << "info" << "/opt/mkv/mkvinfo"
-                              << QStringList{"--ui-language", "en_US", "-r", "/t/r.txt", M};
+                              << QStringList{"--ui-language", "en_US", "-r", "/t/r.txt", M} << "/t/r.txt";
         QTest::newRow("tags") << "tags" << "/opt/mkv/mkvextract"
-                              << QStringList{"--ui-language", "en_US", "tags", M, "--redirect-output", "/t/x.txt"};
+                              << QStringList{"--ui-language", "en_US", "tags", M, "--redirect-output", "/t/x.txt"}
+                              << "/t/x.txt";
         QTest::newRow("chapters") << "chapters" << "/opt/mkv/mkvextract"
                                   << QStringList{"--ui-language", "en_US", "chapters", M, "--redirect-output",
-                                                 "/t/x.txt"};
+                                                 "/t/x.txt"}
+                                  << "/t/x.txt";
         QTest::newRow("attachment") << "attachment" << "/opt/mkv/mkvextract"
-                                    << QStringList{"--ui-language", "en_US", "attachments", M, "3:/t/o ut.jpg"};
+                                    << QStringList{"--ui-language", "en_US", "attachments", M, "3:/t/o ut.jpg"}
+                                    << QString();
         QTest::newRow("write tags") << "write" << "/opt/mkv/mkvpropedit"
                                     << QStringList{"--ui-language", "en_US", "-t", "all:" + M + ".xml", M, "-r",
-                                                   "/t/r.txt"};
+                                                   "/t/r.txt"}
+                                    << "/t/r.txt";
         QTest::newRow("remove tags") << "remove" << "/opt/mkv/mkvpropedit"
-                                     << QStringList{"--ui-language", "en_US", "-t", "all:", M};
+                                     << QStringList{"--ui-language", "en_US", "-t", "all:", M} << QString();
         QTest::newRow("delete attachments")
             << "delete" << "/opt/mkv/mkvpropedit"
             << QStringList{"--ui-language", "en_US", M, "--delete-attachment", "2", "--delete-attachment", "1",
-                           "-r", "/t/r.txt"};
+                           "-r", "/t/r.txt"}
+            << "/t/r.txt";
         QTest::newRow("add attachments")
             << "add" << "/opt/mkv/mkvpropedit"
             << QStringList{"--ui-language", "en_US", M, "--attachment-name", "cover.jpg", "--add-attachment",
                            "/p/c 1.jpg", "--attachment-name", "small_cover.png", "--add-attachment", "/p/s.png",
-                           "-r", "/t/r.txt"};
+                           "-r", "/t/r.txt"}
+            << "/t/r.txt";
         QTest::newRow("identify") << "identify" << "/opt/mkv/mkvmerge"
-                                  << QStringList{"--ui-language", "en_US", "-i", M, "-r", "/t/r.txt"};
+                                  << QStringList{"--ui-language", "en_US", "-i", M, "-r", "/t/r.txt"} << "/t/r.txt";
     }
 
     void ArgumentVectors()
@@ -78,6 +90,7 @@ private slots:
         QFETCH(QString, Which);
         QFETCH(QString, Program);
         QFETCH(QStringList, Arguments);
+        QFETCH(QString, Redirect);
         const QString M = "/m/a b \"q\".mkv";
         const QString R = "/t/r.txt";
         const QMap<QString, TToolCommand> Commands{
@@ -93,6 +106,7 @@ private slots:
         };
         QCOMPARE(Commands.value(Which).Program, Program);
         QCOMPARE(Commands.value(Which).Arguments, Arguments);
+        QCOMPARE(Commands.value(Which).RedirectFile, Redirect);
     }
 
     void FileNamesThatLookLikeOptions_data()
@@ -117,6 +131,10 @@ private slots:
     {
         const TToolCommand Command{"/usr/bin/mkvextract", {"tags", "/m/it's a.mkv", "", "plain"}};
         QCOMPARE(Command.Rendered(), QStringLiteral("/usr/bin/mkvextract tags '/m/it'\\''s a.mkv' '' plain"));
+        // A log line stays one line whatever the file is called: the runner's own rendering.
+        const TToolCommand Broken{"/usr/bin/mkvinfo", {"-r", "two\nlines.txt"}};
+        QCOMPARE(Broken.Rendered(), QStringLiteral("/usr/bin/mkvinfo -r $'two\\nlines.txt'"));
+        QCOMPARE(Broken.Rendered(), RenderCommandLine(Broken.Program, Broken.Arguments));
     }
 
     void ToolPathsFromTheProgramFolder()
@@ -135,6 +153,20 @@ private slots:
         QCOMPARE(MKVExtractPath, FixtureBuilder::Tool("mkvextract"));
         QCOMPARE(MKVMergePath, FixtureBuilder::Tool("mkvmerge"));
         QVERIFY(MKVPropEditPath.startsWith('/'));
+        QCOMPARE(FFmpegPath, FixtureBuilder::Tool("ffmpeg"));
+
+        // ffmpeg is shipped in "Tools", not beside the program.
+        const QString Beside = Folder.filePath("ffmpeg");
+        QFile(Beside).open(QIODevice::WriteOnly);
+        QFile::setPermissions(Beside, QFile::ReadOwner | QFile::ExeOwner);
+        SetToolPathsFromProgramFolder(Folder.path());
+        QCOMPARE(FFmpegPath, FixtureBuilder::Tool("ffmpeg"));
+        QVERIFY(QDir(Folder.path()).mkdir("Tools"));
+        const QString Shipped = Folder.filePath("Tools/ffmpeg");
+        QFile(Shipped).open(QIODevice::WriteOnly);
+        QFile::setPermissions(Shipped, QFile::ReadOwner | QFile::ExeOwner);
+        SetToolPathsFromProgramFolder(Folder.path());
+        QCOMPARE(FFmpegPath, Shipped);
 
         const QByteArray SavedPath = qgetenv("PATH");
         qputenv("PATH", Folder.path().toLocal8Bit() + "/nowhere");
@@ -142,7 +174,103 @@ private slots:
         qputenv("PATH", SavedPath);
         QCOMPARE(MKVInfoPath, QStringLiteral("mkvinfo"));
         QCOMPARE(MKVPropEditPath, QStringLiteral("mkvpropedit"));
+        QCOMPARE(FFmpegPath, QStringLiteral("ffmpeg"));
         initTestCase();
+    }
+
+    // A file that is not Matroska makes every tool fail; the document keeps what the tool said,
+    // and the log line carries it. The same document forgets it after a load that works.
+    void FailuresTellWhatTheToolSaid_data()
+    {
+        QTest::addColumn<QString>("Which");
+        QTest::addColumn<QString>("What");
+        QTest::addColumn<QString>("Tool");
+        QTest::addColumn<QString>("Said");
+        QTest::newRow("load tags") << "load" << "loading tags" << "mkvextract"
+                                   << "Error: (mkvextract) The file '%1' could not be opened for reading: "
+                                      "Not a valid Matroska file";
+        QTest::newRow("save tags") << "save" << "saving tags" << "mkvpropedit"
+                                   << "Error: The file '%1' is not a Matroska file";
+        QTest::newRow("remove all tags") << "remove" << "removing tags" << "mkvpropedit"
+                                         << "Error: The file '%1' is not a Matroska file";
+        QTest::newRow("load chapters") << "chapters" << "loading chapters" << "mkvextract"
+                                       << "Error: (mkvextract) The file '%1' could not be opened for reading: "
+                                          "Not a valid Matroska file";
+        QTest::newRow("load covers") << "covers" << "loading cover arts" << "mkvmerge"
+                                     << "Error: The type of file '%1' is not supported.";
+        QTest::newRow("save covers") << "save covers" << "saving cover arts" << "mkvmerge"
+                                     << "Error: The type of file '%1' is not supported.";
+    }
+
+    void FailuresTellWhatTheToolSaid()
+    {
+        QFETCH(QString, Which);
+        QFETCH(QString, What);
+        QFETCH(QString, Tool);
+        QFETCH(QString, Said);
+        SetToolPathsFromProgramFolder(QString());
+        FixtureBuilder Builder;
+        const QString Bad = Builder.WriteText("not matroska.mkv", "just some text\n");
+        const QString Good = Builder.Make(FixtureRecipe());
+        QVERIFY2(!Good.isEmpty(), qPrintable(Builder.LastError()));
+        const QString Picture = Builder.MakePicture("cover.jpg", 16, 16);
+
+        TMKVTags Tags;
+        TMKVChapters Chapters;
+        TMKVCoverArts Covers;
+        int Code = mkvrcNotReached;
+        TToolResult Run;
+        const auto Operate = [&](const QString &FileName) {
+            if (Which == "load") {
+                Code = Tags.LoadFromFile(FileName, false);
+                Run = Tags.LastToolRun;
+            } else if (Which == "save") {
+                Code = Tags.SaveToFile(FileName);
+                Run = Tags.LastToolRun;
+            } else if (Which == "remove") {
+                Code = DeleteAllTagsFromFile(FileName, false, Run);
+            } else if (Which == "chapters") {
+                Code = Chapters.LoadFromFile(FileName);
+                Run = Chapters.LastToolRun;
+            } else if (Which == "covers") {
+                Code = Covers.LoadFromFile(FileName, false);
+                Run = Covers.LastToolRun;
+            } else {
+                Code = Covers.SaveToFile(FileName, Picture, QString(), QString(), QString());
+                Run = Covers.LastToolRun;
+            }
+        };
+
+        Operate(Bad);
+        QCOMPARE(Code, mkvrcError);
+        QCOMPARE(Run.ExitCode, mkvrcError);
+        QCOMPARE(Run.ToolName, Tool);
+        QVERIFY2(Run.Output.startsWith(Said.arg(Bad)), qPrintable(Run.Output));
+        QVERIFY(Run.CommandLine.startsWith(RenderCommandLine(FixtureBuilder::Tool(Tool), {})));
+        const QString Line = ToolFailureText(What, Bad, Code, Run);
+        QVERIFY2(Line.startsWith(QStringLiteral("Error while %1: %2, Unknown error occured. (%3 said: %4")
+                                     .arg(What, Bad, Tool, Said.arg(Bad))),
+                 qPrintable(Line));
+        QVERIFY(Line.endsWith(')'));
+        QVERIFY(!Line.contains('\n'));
+
+        Operate(Good);
+        QVERIFY(ToolRunSucceeded(Code));
+        QCOMPARE(Run.ExitCode, mkvrcNotReached);
+        QCOMPARE(Run.Output, QString());
+    }
+
+    void ACrashIsPinnedOnItsTool()
+    {
+        SetToolPathsFromProgramFolder(QString());
+        FixtureBuilder Builder;
+        const QString Bad = Builder.WriteText("not matroska.mkv", "just some text\n");
+        TMKVTags Tags;
+        // mkvinfo runs first for the file facts, and fails on this file before mkvextract runs.
+        const int Code = Tags.LoadFromFile(Bad, true);
+        QVERIFY(!ToolRunSucceeded(Code));
+        QCOMPARE(Tags.LastToolRun.ToolName, QStringLiteral("mkvinfo"));
+        QVERIFY(ToolFailureText("loading tags", Bad, Code, Tags.LastToolRun).contains(" (mkvinfo said"));
     }
 
     // Every command line run by the real tools on a file whose name a shell would mangle.
