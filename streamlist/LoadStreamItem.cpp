@@ -1,6 +1,7 @@
 #include "LoadStreamItem.h"
 
 #include "MKVResultCodes.h"
+#include "ToolFailureText.h"
 #include "TStreamList.h"
 #include "TempFiles.h"
 
@@ -77,7 +78,7 @@ TStreamItem *AddFileToStreamList(TStreamList &List, const QString &FileName,
         else
             Log(QStringLiteral("No MKV tags found in file: ") + FileName);
         if (Result != mkvrcSuccess && Result != mkvrcWarning)
-            Log(QStringLiteral("Error while loading tags: ") + FileName + QStringLiteral(", ") + ResultCodeToText(Result));
+            Log(ToolFailureText(QStringLiteral("loading tags"), FileName, Result, Made->MKVTags->LastToolRun));
         Item = List.Add(std::move(Made));
         if (!Item)
             throw std::runtime_error("its list entry could not be made");

@@ -41,6 +41,15 @@ TToolResult RunToolWithResult(const TToolCommand &Command, const TToolRunOptions
     return Result;
 }
 
+std::atomic<int> ReadingToolDeadlineMs{120000};
+
+TToolRunOptions ReadingRunOptions()
+{
+    TToolRunOptions Options;
+    Options.DeadlineMs = ReadingToolDeadlineMs.load();
+    return Options;
+}
+
 int RunTool(const TToolCommand &Command)
 {
     return RunToolWithResult(Command).ExitCode;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 namespace velmora {
 
 // A tool run as program and argument vector, started without a shell. Rendered() is for logs.
@@ -44,6 +46,13 @@ TToolCommand MKVMergeIdentifyCommand(const QString &Media, const QString &Report
 // through. For a failed run of a command with a RedirectFile, Output is the tail of that file
 // (where the tool wrote its message) when it holds anything; otherwise what the tool printed.
 TToolResult RunToolWithResult(const TToolCommand &Command, const TToolRunOptions &Options = {});
+// How long a run that only reads a media file (mkvinfo, mkvextract, mkvmerge -i) may take before it
+// is stopped and reported, in milliseconds: a tool hung on a broken file or a dead network mount
+// must not hold the window forever. Runs that write a file never get a deadline, since stopping
+// one halfway could damage the file. Library-wide; tests shorten it.
+extern std::atomic<int> ReadingToolDeadlineMs;
+TToolRunOptions ReadingRunOptions();
+
 // RunToolWithResult without options, answering its ExitCode.
 int RunTool(const TToolCommand &Command);
 

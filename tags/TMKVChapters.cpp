@@ -150,7 +150,7 @@ int TMKVChapters::LoadFromFile(const QString &FileName)
         if (!ToolFound(MKVExtractPath))
             return mkvrcMKVExtractNotFound;
         const TTempFile Xml = TTempFile::Create(QStringLiteral(".txt"));
-        const TToolResult Run = RunToolWithResult(MKVExtractChaptersCommand(FileName, Xml.FileName()));
+        const TToolResult Run = RunToolWithResult(MKVExtractChaptersCommand(FileName, Xml.FileName()), ReadingRunOptions());
         TextXML.clear();
         // With --redirect-output mkvextract writes its error message into the output file, and the
         // temporary file exists before the run anyway: only the exit code tells a failed run.

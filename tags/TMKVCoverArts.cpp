@@ -211,7 +211,7 @@ int TMKVCoverArts::LoadFromFile(const QString &AFileName, bool DoExtractCoverArt
         if (!ToolFound(MKVMergePath))
             return mkvrcMKVMergeNotFound;
         TTempFile Report = TTempFile::Create(QStringLiteral(".txt"));
-        const TToolResult Run = RunToolWithResult(MKVMergeIdentifyCommand(AFileName, Report.FileName()));
+        const TToolResult Run = RunToolWithResult(MKVMergeIdentifyCommand(AFileName, Report.FileName()), ReadingRunOptions());
         // An exclusive temporary file exists whatever the run did, so only the exit code tells
         // whether it holds a report or an error message.
         if (!ToolRunSucceeded(Run.ExitCode)) {
@@ -279,7 +279,7 @@ int TMKVCoverArts::ExtractCoverArts(TMKVCoverArtTypes CoverArtTypes)
             TTempFile Copy = TTempFile::Create(SafeTempExtension(FExtensions.at(Kind)));
             // Only a clean run counts: the temporary file exists whatever the run did, and a
             // partial copy must never stand in for the cover when the file is saved.
-            if (RunTool(MKVExtractAttachmentCommand(FileName, Number, Copy.FileName())) != mkvrcSuccess)
+            if (RunToolWithResult(MKVExtractAttachmentCommand(FileName, Number, Copy.FileName()), ReadingRunOptions()).ExitCode != mkvrcSuccess)
                 continue;
             Previous = Copy.Release();
             File(Kind) = Previous;

@@ -46,7 +46,7 @@ int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
             if (!ToolFound(MKVInfoPath))
                 return mkvrcMKVInfoNotFound;
             TTempFile Report = TTempFile::Create(QStringLiteral(".txt"));
-            const TToolResult Run = RunToolWithResult(MKVInfoReportCommand(Report.FileName(), FileName));
+            const TToolResult Run = RunToolWithResult(MKVInfoReportCommand(Report.FileName(), FileName), ReadingRunOptions());
             if (!ToolRunSucceeded(Run.ExitCode)) {
                 LastToolRun = Run;
                 return Run.ExitCode;
@@ -60,7 +60,7 @@ int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
         if (!ToolFound(MKVExtractPath))
             return mkvrcMKVExtractNotFound;
         TTempFile Xml = TTempFile::Create(QStringLiteral(".txt"));
-        const TToolResult Run = RunToolWithResult(MKVExtractTagsCommand(FileName, Xml.FileName()));
+        const TToolResult Run = RunToolWithResult(MKVExtractTagsCommand(FileName, Xml.FileName()), ReadingRunOptions());
         if (!ToolRunSucceeded(Run.ExitCode)) {
             LastToolRun = Run;
             return Run.ExitCode;

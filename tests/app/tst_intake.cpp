@@ -1,6 +1,8 @@
 // Files entering and leaving the stream list through the real main window, on real Matroska
 // files made at test time.
 #include "FixtureBuilder.h"
+#include "MKVResultCodes.h"
+#include "MKVToolCommands.h"
 #include "MKVToolPaths.h"
 #include "ScriptedDialogs.h"
 #include "TAppLog.h"
@@ -435,6 +437,41 @@ private slots:
         QVERIFY(Main->Command(QStringLiteral("Open..."))->isEnabled());
         Main->RemoveAllStreams();
         QCOMPARE(Main->StreamListModel->rowCount(), 0);
+    }
+
+    // A tool hung on a file is stopped at its deadline and reported with the file's name; the
+    // window goes on, and the entry whose load failed cannot be saved over the file.
+    void AHungToolIsStoppedAtItsDeadline()
+    {
+        const QString Hung = FData->filePath(QStringLiteral("hung-mkvinfo"));
+        {
+            QFile Script(Hung);
+            QVERIFY(Script.open(QIODevice::WriteOnly));
+            Script.write("#!/bin/sh\necho 'reading the first cluster' >&2\nsleep 60\necho finished\n");
+        }
+        QVERIFY(QFile::setPermissions(Hung, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QString RealInfo = MKVInfoPath;
+        const int RealDeadline = ReadingToolDeadlineMs;
+        MKVInfoPath = Hung;
+        ReadingToolDeadlineMs = 500;
+        const QString File = CopyTo(FVideo, NewFolder(QStringLiteral("hung")), QStringLiteral("v.mkv"));
+        const QByteArray Before = ReadBytes(File);
+        auto Main = MakeMain();
+        bool TimerRan = false;
+        QTimer::singleShot(0, Main.get(), [&TimerRan] { TimerRan = true; });
+        const bool Added = Main->AddFileToList(File);
+        MKVInfoPath = RealInfo;
+        ReadingToolDeadlineMs = RealDeadline;
+        QVERIFY(Added);
+        QVERIFY(TimerRan); // the window took its events again
+        QCOMPARE(LogCount(QStringLiteral("Error while loading tags: ") + File +
+                          QStringLiteral(", The tool did not finish in time and was stopped. (hung-mkvinfo said: "
+                                         "reading the first cluster)")),
+                 1);
+        TStreamItem *Item = Main->StreamList->Find(File);
+        QVERIFY(Item);
+        QVERIFY(Item->MKVTags->SaveToFile(File) != mkvrcSuccess);
+        QCOMPARE(ReadBytes(File), Before);
     }
 
     // A picture still being made when the window goes is dropped, never delivered to freed memory
