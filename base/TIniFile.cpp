@@ -1,7 +1,6 @@
 #include "TIniFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -45,7 +44,12 @@ TIniFile::TIniFile(const QString &FileName, TEncoding NewFileEncoding)
 void TIniFile::Parse(const QString &Text)
 {
     FSections.push_back(TSection{});
-    const QStringList Lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // Split by hand, not by a regular expression: one unpaired surrogate in a UTF-16 file makes a
+    // regular expression match nothing, and the whole file would read as a single junk line.
+    QString Normalised = Text;
+    Normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList Lines = Normalised.split(QLatin1Char('\n'));
     for (int i = 0; i < Lines.size(); ++i) {
         const QString &Line = Lines.at(i);
         if (i == Lines.size() - 1 && Line.isEmpty())

@@ -106,6 +106,8 @@ private slots:
             << Utf16(QStringLiteral("[Display]\r\nScaling=144\r\n[Log]\r\nWindow wi"));
         QTest::newRow("cut inside a character") << Utf16(QStringLiteral("[Display]\r\nScaling=144\r\nX=1")).chopped(1);
         QTest::newRow("cr only line ends") << Utf16(QStringLiteral("[Display]\rScaling=144\r"));
+        QTest::newRow("unpaired surrogate after")
+            << Utf16(QStringLiteral("[Display]\r\nScaling=144\r\nX=")) + QByteArray("\xFF\xDE\r\0\n\0", 6);
         QTest::newRow("binary noise after")
             << QByteArray("[Display]\nScaling=144\n\x00\x01\xff\xfe\x80garbage", 33);
     }
