@@ -191,7 +191,9 @@ bool TIniFile::UpdateFile()
 {
     QString Text;
     for (const TSection &Section : FSections) {
-        if (!Section.Name.isEmpty())
+        // Only the lines before the first header have none; a section read from "[]" keeps its
+        // header, or its keys would join the section above it when the file is read again.
+        if (!Section.Name.isEmpty() || &Section != &FSections.front())
             Text += QLatin1Char('[') + Section.Name + QStringLiteral("]\r\n");
         for (const TEntry &Entry : Section.Entries) {
             Text += Entry.Key.isEmpty() ? Entry.Raw : Entry.Key + QLatin1Char('=') + Entry.Value;

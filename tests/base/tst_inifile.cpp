@@ -136,6 +136,17 @@ private slots:
                  QStringList({QStringLiteral("StreamPath0"), QStringLiteral("StreamPath1")}));
     }
 
+    void NamelessSectionKeepsItsHeader()
+    {
+        QTemporaryDir Dir;
+        const QString Name = Dir.filePath(QStringLiteral("a.ini"));
+        WriteAll(Name, QByteArray("top\n[A]\nx=1\n[ ]\ny=2\n"));
+        TIniFile Ini(Name);
+        QVERIFY(Ini.UpdateFile());
+        QCOMPARE(ReadAll(Name), QByteArray("top\r\n[A]\r\nx=1\r\n[]\r\ny=2\r\n"));
+        QCOMPARE(TIniFile(Name).ReadSection(QStringLiteral("A")), QStringList{QStringLiteral("x")});
+    }
+
     void NewPlainFileHasNoByteOrderMark()
     {
         QTemporaryDir Dir;
