@@ -17,7 +17,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j2 --target fuzz_all
   fuzz_root="$PWD/build/fuzz"
-  rm -rf "$fuzz_root/seeds" "$fuzz_root/run"
+  rm -rf "$fuzz_root/seeds" "$fuzz_root/run" "$fuzz_root/artifacts"
   bash fuzz/make_seeds.sh "$fuzz_root/seeds"
   # The settings and last-list writers sync every file they save: their files go to a folder in
   # memory where there is one, removed afterwards even when a finding ended a fuzzer early.

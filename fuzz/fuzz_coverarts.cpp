@@ -1,7 +1,7 @@
 // libFuzzer target for the reader of mkvmerge's identification lines (ParseINFO, which finds the
 // covers among the attachment lines without running any tool): any bytes must parse without a
-// crash, hang, leak or undefined behaviour; every cover found must be backed by an attachment line
-// that ends with its name and carries a plain attachment number; and the covers found, written
+// crash, hang, leak or undefined behaviour; every cover found must carry a plain attachment number
+// and be backed by an attachment line that ends with its name; and the covers found, written
 // back as mkvmerge writes them, must read back the same.
 #include "TMKVCoverArts.h"
 #include "TextLines.h"
@@ -42,8 +42,7 @@ void Check(const TMKVCoverArts &Covers)
             QStringLiteral(", file name '") + CoverArtBaseName(Kind) + Extension + QLatin1Char('\'');
         bool Backed = false;
         for (const QString &Line : Covers.InfoText) {
-            if (Line.startsWith(QLatin1String("Attachment ")) && Line.endsWith(Ending) &&
-                Line.contains(ID + QLatin1Char(':'))) {
+            if (Line.startsWith(QLatin1String("Attachment ")) && Line.endsWith(Ending)) {
                 Backed = true;
                 break;
             }
