@@ -17,6 +17,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j2 --target fuzz_all
   fuzz_root="$PWD/build/fuzz"
+  fuzz_dicts="$PWD/fuzz/dict"
   rm -rf "$fuzz_root/seeds" "$fuzz_root/run" "$fuzz_root/artifacts"
   bash fuzz/make_seeds.sh "$fuzz_root/seeds"
   # The settings and last-list writers sync every file they save: their files go to a folder in
@@ -31,6 +32,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     mkdir -p "$dir" "$fuzz_root/corpus/$name" "$fuzz_root/artifacts/$name"
     (cd "$dir" && TMPDIR="$fuzz_tmp" "$fuzz_root/fuzz/$name" -max_total_time="$fuzz_seconds" -timeout=10 \
       -rss_limit_mb=1536 -print_final_stats=1 -artifact_prefix="$fuzz_root/artifacts/$name/" \
+      -dict="$fuzz_dicts/${name#fuzz_}.dict" \
       "$fuzz_root/corpus/$name" "$fuzz_root/seeds/${name#fuzz_}" >"$dir/output.log" 2>&1)
   }
   report_fuzzer() {
