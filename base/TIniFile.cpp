@@ -1,7 +1,6 @@
 #include "TIniFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -45,7 +44,12 @@ TIniFile::TIniFile(const QString &FileName, TEncoding NewFileEncoding)
 void TIniFile::Parse(const QString &Text)
 {
     FSections.push_back(TSection{});
-    const QStringList Lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // Split by hand, not by a regular expression: one unpaired surrogate in a UTF-16 file makes a
+    // regular expression match nothing, and the whole file would read as a single junk line.
+    QString Normalised = Text;
+    Normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList Lines = Normalised.split(QLatin1Char('\n'));
     for (int i = 0; i < Lines.size(); ++i) {
         const QString &Line = Lines.at(i);
         if (i == Lines.size() - 1 && Line.isEmpty())
@@ -187,7 +191,9 @@ bool TIniFile::UpdateFile()
 {
     QString Text;
     for (const TSection &Section : FSections) {
-        if (!Section.Name.isEmpty())
+        // Only the lines before the first header have none; a section read from "[]" keeps its
+        // header, or its keys would join the section above it when the file is read again.
+        if (!Section.Name.isEmpty() || &Section != &FSections.front())
             Text += QLatin1Char('[') + Section.Name + QStringLiteral("]\r\n");
         for (const TEntry &Entry : Section.Entries) {
             Text += Entry.Key.isEmpty() ? Entry.Raw : Entry.Key + QLatin1Char('=') + Entry.Value;

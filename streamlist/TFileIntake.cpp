@@ -307,8 +307,12 @@ bool ReadLastList(const QString &FileName, QStringList &Lines)
     const QByteArray Bytes = File.readAll();
     if (File.error() != QFileDevice::NoError)
         return false;
+    // The list is written in UTF-16 LE; its mark before a name that starts with U+0000 looks like
+    // the UTF-32 LE mark, in which no list is ever written.
     QStringDecoder::Encoding Encoding = QStringDecoder::Utf8;
-    if (const auto FromMark = QStringConverter::encodingForData(Bytes))
+    if (Bytes.startsWith("\xFF\xFE"))
+        Encoding = QStringDecoder::Utf16LE;
+    else if (const auto FromMark = QStringConverter::encodingForData(Bytes))
         Encoding = *FromMark;
     QStringDecoder Decoder(Encoding, QStringConverter::Flag::Default); // drops the mark
     QString Text = Decoder.decode(Bytes);

@@ -9,6 +9,7 @@
 #include "TextFileLines.h"
 #include "TextLines.h"
 #include "ToolRunner.h"
+#include "WholeNumbers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,10 +59,10 @@ bool ParseAttachmentLine(const QString &Line, TAttachmentLine &Attachment)
     const qsizetype Colon = Line.indexOf(QLatin1Char(':'), NumberStart);
     if (Colon < 0)
         return false;
-    bool Ok = false;
+    // Not QString::toInt: it stops at a NUL character and takes "2<NUL>junk" for 2.
     const QString Number = Line.mid(NumberStart, Colon - NumberStart).trimmed();
-    Attachment.Number = Number.toInt(&Ok);
-    if (!Ok || Attachment.Number < 0 || Number.startsWith(QLatin1Char('+')))
+    Attachment.Number = ToIntDef(Number, -1);
+    if (Attachment.Number < 0 || Number.startsWith(QLatin1Char('+')))
         return false;
     const qsizetype NamePos = Line.lastIndexOf(NameMark);
     if (NamePos < Colon)

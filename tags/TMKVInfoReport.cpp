@@ -96,6 +96,20 @@ double ToFloatDef(const QString &Text, const QLocale &Locale, double Default)
     return Ok ? Value : Default;
 }
 
+// mkvinfo writes no signs: a negative number is damage, not a size, count or time of the file, and
+// reads as the default like any other text that is no number.
+int ToCountDef(QStringView Text, int Default)
+{
+    const int Value = ToIntDef(Text, Default);
+    return Value < 0 ? Default : Value;
+}
+
+double ToNonNegativeFloatDef(const QString &Text, const QLocale &Locale, double Default)
+{
+    const double Value = ToFloatDef(Text, Locale, Default);
+    return Value < 0 ? Default : Value;
+}
+
 // First line at or after Start that contains Marker, or -1.
 qsizetype FindLine(const QStringList &Lines, const QString &Marker, qsizetype Start = 0)
 {
@@ -143,9 +157,9 @@ double ParsePlayTime(const QStringList &InfoText, const QLocale &Locale)
     if (Line < 0)
         return 0;
     QString S = From(InfoText.at(Line), 15);
-    const int Hours = ToIntDef(TakeField(S), 0);
-    const int Minutes = ToIntDef(TakeField(S), 0);
-    const double Seconds = ToFloatDef(S, Locale, 0);
+    const int Hours = ToCountDef(TakeField(S), 0);
+    const int Minutes = ToCountDef(TakeField(S), 0);
+    const double Seconds = ToNonNegativeFloatDef(S, Locale, 0);
     return double(Hours) * 3600 + double(Minutes) * 60 + Seconds;
 }
 
@@ -172,10 +186,10 @@ void ParseVideoAttributes(const QStringList &InfoText, TMKVVideoAttributes &Vide
         return;
     qsizetype Line = FindLine(InfoText, PixelWidthMarker, Start);
     if (Line >= 0)
-        VideoAttributes.Width = ToIntDef(From(InfoText.at(Line), 20), 0);
+        VideoAttributes.Width = ToCountDef(From(InfoText.at(Line), 20), 0);
     Line = FindLine(InfoText, PixelHeightMarker, Start);
     if (Line >= 0)
-        VideoAttributes.Height = ToIntDef(From(InfoText.at(Line), 21), 0);
+        VideoAttributes.Height = ToCountDef(From(InfoText.at(Line), 21), 0);
     Line = FindLine(InfoText, CodecIdMarker, Start);
     if (Line >= 0)
         VideoAttributes.Codec = From(InfoText.at(Line), 18);
@@ -192,15 +206,15 @@ void ParseAudioAttributes(const QStringList &InfoText, TMKVAudioAttributes &Audi
         AudioAttributes.Codec = From(InfoText.at(Line), 18);
     Line = FindLine(InfoText, ChannelsMarker, Start);
     if (Line >= 0)
-        AudioAttributes.Channels = ToIntDef(From(InfoText.at(Line), 17), 0);
+        AudioAttributes.Channels = ToCountDef(From(InfoText.at(Line), 17), 0);
     else
         AudioAttributes.Channels = 1; // mkvmerge leaves out Matroska's default of one channel
     Line = FindLine(InfoText, SamplingFrequencyMarker, Start);
     if (Line >= 0)
-        AudioAttributes.SampleRate = ToFloatDef(From(InfoText.at(Line), 27), Locale, 0);
+        AudioAttributes.SampleRate = ToNonNegativeFloatDef(From(InfoText.at(Line), 27), Locale, 0);
     Line = FindLine(InfoText, BitDepthMarker, Start);
     if (Line >= 0)
-        AudioAttributes.Bits = ToIntDef(From(InfoText.at(Line), 18), 0);
+        AudioAttributes.Bits = ToCountDef(From(InfoText.at(Line), 18), 0);
 }
 
 void ParseMediaInfo(const QStringList &InfoText, TMKVContentTypes &ContentTypes, double &PlayTime,

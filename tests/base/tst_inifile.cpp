@@ -106,6 +106,8 @@ private slots:
             << Utf16(QStringLiteral("[Display]\r\nScaling=144\r\n[Log]\r\nWindow wi"));
         QTest::newRow("cut inside a character") << Utf16(QStringLiteral("[Display]\r\nScaling=144\r\nX=1")).chopped(1);
         QTest::newRow("cr only line ends") << Utf16(QStringLiteral("[Display]\rScaling=144\r"));
+        QTest::newRow("unpaired surrogate after")
+            << Utf16(QStringLiteral("[Display]\r\nScaling=144\r\nX=")) + QByteArray("\xFF\xDE\r\0\n\0", 6);
         QTest::newRow("binary noise after")
             << QByteArray("[Display]\nScaling=144\n\x00\x01\xff\xfe\x80garbage", 33);
     }
@@ -132,6 +134,17 @@ private slots:
         QCOMPARE(ReadAll(Name), QByteArray("; kept\r\n[Paths]\r\nStreamPath0=/a/\r\nStreamPath1=/b/\r\n\r\n[Other]\r\n"));
         QCOMPARE(TIniFile(Name).ReadSection(QStringLiteral("Paths")),
                  QStringList({QStringLiteral("StreamPath0"), QStringLiteral("StreamPath1")}));
+    }
+
+    void NamelessSectionKeepsItsHeader()
+    {
+        QTemporaryDir Dir;
+        const QString Name = Dir.filePath(QStringLiteral("a.ini"));
+        WriteAll(Name, QByteArray("top\n[A]\nx=1\n[ ]\ny=2\n"));
+        TIniFile Ini(Name);
+        QVERIFY(Ini.UpdateFile());
+        QCOMPARE(ReadAll(Name), QByteArray("top\r\n[A]\r\nx=1\r\n[]\r\ny=2\r\n"));
+        QCOMPARE(TIniFile(Name).ReadSection(QStringLiteral("A")), QStringList{QStringLiteral("x")});
     }
 
     void NewPlainFileHasNoByteOrderMark()

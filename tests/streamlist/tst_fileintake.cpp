@@ -165,6 +165,9 @@ private slots:
         QTest::newRow("empty line kept") << QByteArray("/a.mkv\n\n/b.mkv\n") << QStringList{"/a.mkv", "", "/b.mkv"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("mark only") << QByteArray("\xFF\xFE", 2) << QStringList{};
+        // The UTF-16 LE mark and a first name that starts with U+0000 look like the UTF-32 LE mark.
+        QTest::newRow("UTF-16 LE, first name starts with U+0000")
+            << QByteArray("\xFF\xFE\0\0a\0\r\0\n\0b\0", 12) << QStringList{QString(QChar(0)) + "a", "b"};
     }
     void LastListReading()
     {

@@ -242,6 +242,11 @@ private slots:
                            "Attachment ID x: type 'image/jpeg', size 9 bytes, file name 'cover.jpg'",
                            "Attachment ID 5: type 'image/jpeg', size 9 bytes, file name 'cover.jpg' (cut"}
             << "";
+        QTest::newRow("junk after the number")
+            << QStringList{QStringLiteral("Attachment ID 6") + QChar(0) +
+                               QStringLiteral("7: type 'image/jpeg', size 9 bytes, file name 'cover.jpg'"),
+                           "Attachment ID 8 9: type 'image/jpeg', size 9 bytes, file name 'small_cover.jpg'"}
+            << "";
     }
 
     void parseINFO()

@@ -184,6 +184,13 @@ private slots:
         QTest::newRow("values that are not numbers")
             << Broken << "." << AV << 5400.5 << 0 << 2 << "X" << 0 << 0.0 << 1 << "X";
 
+        // mkvinfo writes no signs: a negative number is damage and reads like any other non-number.
+        QStringList Negative = Head(QStringLiteral("-01:30:-2.5")) + VideoTrack(-1920, 1080, QStringLiteral("V_X")) +
+                               AudioTrack(-2, QStringLiteral("-48000"), 16, QStringLiteral("A_X"));
+        Negative.replaceInStrings(QStringLiteral("Bit depth: 16"), QStringLiteral("Bit depth: -16"));
+        QTest::newRow("negative numbers")
+            << Negative << "." << AV << 1800.0 << 0 << 1080 << "X" << 0 << 0.0 << 0 << "X";
+
         QStringList Short =
             Head() + QStringList{QStringLiteral("| + Track"), QStringLiteral("|  + Track type: audio"),
                                  QStringLiteral("|  + Codec ID: A"), QStringLiteral("|  + Audio track"),
