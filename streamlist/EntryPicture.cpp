@@ -205,7 +205,7 @@ QStringList FrameGrabArguments(const QString &FileName, double Seconds, int Widt
 }
 
 QImage GrabVideoFramePicture(const QString &FileName, double PlayTime, QSize Size, const QImage &FilmLeft,
-                             const QImage &FilmRight)
+                             const QImage &FilmRight, const std::atomic<bool> *Cancel)
 {
     try {
         const TTempFile Out = TTempFile::Create(QStringLiteral(".png"));
@@ -213,10 +213,11 @@ QImage GrabVideoFramePicture(const QString &FileName, double PlayTime, QSize Siz
         for (const double Seconds : {PlayTime > 0 ? PlayTime / 10 : 0.0, 0.0}) {
             TToolRunOptions Options;
             Options.DeadlineMs = FrameGrabDeadlineMs;
+            Options.Cancel = Cancel;
             const QStringList Arguments = FrameGrabArguments(FileName, Seconds, Size.width(), Out.FileName());
             const int Code = RunProcessWithResult(FFmpegPath, Arguments, Options).ExitCode;
             // A file that stalls ffmpeg once would only stall it again from the start.
-            if (Code == mkvrcProcessTimedOut)
+            if (Code == mkvrcProcessTimedOut || Code == mkvrcProcessCancelled)
                 break;
             if (Code == 0) {
                 const QImage Frame = DecodePicture(Out.FileName());

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 namespace velmora {
 
 class TStreamItem;
@@ -50,8 +52,9 @@ QStringList FrameGrabArguments(const QString &FileName, double Seconds, int Widt
 // worker for ever.
 constexpr int FrameGrabDeadlineMs = 30000;
 // Grabs one frame of the video with ffmpeg (FFmpegPath; blocking: any thread), shrunk to fit Size
-// and framed as film. Null when no frame could be had.
+// and framed as film. Null when no frame could be had. Cancel, when given and set, stops a
+// running ffmpeg at once (its owner is closing).
 QImage GrabVideoFramePicture(const QString &FileName, double PlayTime, QSize Size, const QImage &FilmLeft,
-                             const QImage &FilmRight);
+                             const QImage &FilmRight, const std::atomic<bool> *Cancel = nullptr);
 
 } // namespace velmora

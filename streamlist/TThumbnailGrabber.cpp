@@ -12,6 +12,7 @@ TThumbnailGrabber::TThumbnailGrabber(QObject *Parent) : QObject(Parent)
 
 TThumbnailGrabber::~TThumbnailGrabber()
 {
+    FClosing = true;
     FPool.clear();
     FPool.waitForDone();
 }
@@ -19,8 +20,8 @@ TThumbnailGrabber::~TThumbnailGrabber()
 void TThumbnailGrabber::Request(const QString &FileName, double PlayTime, QSize Size, const QImage &FilmLeft,
                                 const QImage &FilmRight)
 {
-    Start(FileName, [FileName, PlayTime, Size, FilmLeft, FilmRight] {
-        return GrabVideoFramePicture(FileName, PlayTime, Size, FilmLeft, FilmRight);
+    Start(FileName, [this, FileName, PlayTime, Size, FilmLeft, FilmRight] {
+        return GrabVideoFramePicture(FileName, PlayTime, Size, FilmLeft, FilmRight, &FClosing);
     });
 }
 
@@ -28,11 +29,11 @@ void TThumbnailGrabber::RequestEntryPicture(const QString &FileName, bool IsVide
                                             double PlayTime, QSize Size, const QImage &FilmLeft,
                                             const QImage &FilmRight)
 {
-    Start(FileName, [FileName, IsVideo, PreferPortrait, PlayTime, Size, FilmLeft, FilmRight] {
+    Start(FileName, [this, FileName, IsVideo, PreferPortrait, PlayTime, Size, FilmLeft, FilmRight] {
         QImage Picture;
         if (MakeEntryPictureImage(FileName, IsVideo, PreferPortrait, Size, FilmLeft, FilmRight, Picture) ==
             TEntryPictureResult::NeedsFrameGrab)
-            Picture = GrabVideoFramePicture(FileName, PlayTime, Size, FilmLeft, FilmRight);
+            Picture = GrabVideoFramePicture(FileName, PlayTime, Size, FilmLeft, FilmRight, &FClosing);
         return Picture;
     });
 }

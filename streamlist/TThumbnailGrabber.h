@@ -24,7 +24,8 @@ class TThumbnailGrabber : public QObject
 
 public:
     explicit TThumbnailGrabber(QObject *Parent = nullptr);
-    // Drops the grabs not started yet and waits for the running ones.
+    // Drops the grabs not started yet, stops a running ffmpeg and waits for the running grabs;
+    // every tool they run has a deadline, so closing never waits without end.
     ~TThumbnailGrabber() override;
 
     // A second request for a file still being grabbed is ignored.
@@ -50,6 +51,8 @@ private:
     QSet<QString> FPending;
     // Raised by CancelAll; a job started under an older value does nothing and reports nothing.
     std::shared_ptr<std::atomic<int>> FGeneration = std::make_shared<std::atomic<int>>(0);
+    // Set when the grabber goes; running frame grabs stop their ffmpeg.
+    std::atomic<bool> FClosing{false};
 };
 
 } // namespace velmora
