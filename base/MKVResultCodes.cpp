@@ -13,6 +13,9 @@ QString ResultCodeToText(int Code)
     case mkvrcMKVPropEditNotFound: return QStringLiteral("Error mkvpropedit not found.");
     case mkvrcMKVExtractNotFound: return QStringLiteral("Error mkvextract not found.");
     case mkvrcMKVMergeNotFound: return QStringLiteral("Error mkvmerge not found.");
+    case mkvrcSaveAfterFailedLoad:
+        return QStringLiteral("The tags were not saved: they could not be read from the file first.");
+    case mkvrcNotTagsXML: return QStringLiteral("Error the file holds no tags XML that can be read whole.");
     case mkvrcProcessCrashed: return QStringLiteral("Error the program crashed.");
     case mkvrcProcessNotStarted: return QStringLiteral("Error the program could not be started.");
     case mkvrcNotReached: return QStringLiteral("Unknown error occured.");
