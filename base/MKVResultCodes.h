@@ -15,13 +15,12 @@ constexpr int mkvrcMKVInfoNotFound = 4;
 constexpr int mkvrcMKVPropEditNotFound = 5;
 constexpr int mkvrcMKVExtractNotFound = 6;
 constexpr int mkvrcMKVMergeNotFound = 7;
-// The document's own refusals, next to the library's checks 3 to 7; no tool exit code reaches them
-// (the runner folds every error exit into 2).
-constexpr int mkvrcSaveAfterFailedLoad = 8; // saving a document whose last load failed would wipe the file's tags
-constexpr int mkvrcNotTagsXML = 9;          // no tags document, tags the reader cannot follow, or text not decodable
 constexpr int mkvrcProcessCrashed = 65533;    // the child ended by a signal (segmentation fault, kill)
 constexpr int mkvrcProcessNotStarted = 65534; // no such program, not executable, exec failed
 constexpr int mkvrcNotReached = 65535;        // start value of an operation that ends without a result
+// The document's own refusals, also above any exit status so that no tool's answer can mean them.
+constexpr int mkvrcSaveAfterFailedLoad = 65520; // its last load failed: saving it would wipe the file's tags
+constexpr int mkvrcNotTagsXML = 65521; // no tags document, tags the reader cannot follow, or text not decodable
 
 QString ResultCodeToText(int Code);
 

@@ -261,12 +261,14 @@ private slots:
     {
         QTest::addColumn<QString>("Source");
         QTest::addColumn<QString>("Format");
-        QTest::addColumn<QString>("Level"); // of the tag written at level 50, which comes back without one
+        // Of the tag written at level 50: mkvextract leaves that level out and the load gives it
+        // back, so no configured default ever moves it.
+        QTest::addColumn<QString>("Level");
         QTest::addColumn<bool>("Tagged");
-        QTest::newRow("video and audio") << "video" << "Matroska Video & Audio" << "60" << true;
-        QTest::newRow("video only") << "videoonly" << "Matroska Video" << "60" << true;
-        QTest::newRow("audio only") << "audio" << "Matroska Audio" << "20" << true;
-        QTest::newRow("subtitles only: no default level") << "subtitles" << "" << "" << true;
+        QTest::newRow("video and audio") << "video" << "Matroska Video & Audio" << "50" << true;
+        QTest::newRow("video only") << "videoonly" << "Matroska Video" << "50" << true;
+        QTest::newRow("audio only") << "audio" << "Matroska Audio" << "50" << true;
+        QTest::newRow("subtitles only: no default level") << "subtitles" << "" << "50" << true;
         QTest::newRow("no tags") << "untagged" << "Matroska Video & Audio" << "" << false;
     }
     void AddsOneFileWithItsFacts()
