@@ -15,6 +15,9 @@ QString ResultCodeToText(int Code)
     case mkvrcMKVMergeNotFound: return QStringLiteral("Error mkvmerge not found.");
     case mkvrcProcessTimedOut: return QStringLiteral("The tool did not finish in time and was stopped.");
     case mkvrcProcessCancelled: return QStringLiteral("Stopped by the user.");
+    case mkvrcSaveAfterFailedLoad:
+        return QStringLiteral("The tags were not saved: they could not be read from the file first.");
+    case mkvrcNotTagsXML: return QStringLiteral("Error the file holds no tags XML that can be read whole.");
     case mkvrcProcessCrashed: return QStringLiteral("Error the program crashed.");
     case mkvrcProcessNotStarted: return QStringLiteral("Error the program could not be started.");
     case mkvrcNotReached: return QStringLiteral("Unknown error occured.");

@@ -20,6 +20,9 @@ constexpr int mkvrcProcessCancelled = 65525;  // stopped by the runner when the 
 constexpr int mkvrcProcessCrashed = 65533;    // the child ended by a signal (segmentation fault, kill)
 constexpr int mkvrcProcessNotStarted = 65534; // no such program, not executable, exec failed
 constexpr int mkvrcNotReached = 65535;        // start value of an operation that ends without a result
+// The document's own refusals, also above any exit status so that no tool's answer can mean them.
+constexpr int mkvrcSaveAfterFailedLoad = 65520; // its last load failed: saving it would wipe the file's tags
+constexpr int mkvrcNotTagsXML = 65521; // no tags document, tags the reader cannot follow, or text not decodable
 
 QString ResultCodeToText(int Code);
 

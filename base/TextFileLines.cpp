@@ -16,17 +16,27 @@ namespace {
                              File.errorString().toStdString());
 }
 
-} // namespace
-
-QStringList ReadTextFileLines(const QString &FileName)
+QByteArray ReadFileBytes(const QString &FileName)
 {
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
         ThrowFileError("read", File);
-    const QByteArray Bytes = File.readAll();
+    QByteArray Bytes = File.readAll();
     if (File.error() != QFileDevice::NoError)
         ThrowFileError("read", File);
-    return DecodeTextLines(Bytes);
+    return Bytes;
+}
+
+} // namespace
+
+QStringList ReadTextFileLines(const QString &FileName)
+{
+    return DecodeTextLines(ReadFileBytes(FileName));
+}
+
+std::optional<QStringList> ReadXMLTextFileLines(const QString &FileName)
+{
+    return DecodeXMLTextLines(ReadFileBytes(FileName));
 }
 
 namespace {

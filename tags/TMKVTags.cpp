@@ -19,6 +19,7 @@ const QLatin1String MarkTagEnd("</Tag>");
 const QLatin1String MarkTargets("<Targets>");
 const QLatin1String MarkTargetsEnd("</Targets>");
 const QLatin1String MarkTargetsEmpty("<Targets />");
+const QLatin1String MarkTargetsClosed("<Targets/>");
 const QLatin1String MarkSimple("<Simple>");
 const QLatin1String MarkSimpleEnd("</Simple>");
 const QLatin1String MarkName("<Name>");
@@ -74,9 +75,21 @@ public:
             const QString &L = Line(++p);
             if (L.contains(MarkTargetsEnd))
                 return;
-            ReadTarget(L, RootTag);
+            if (!IsBlank(L))
+                ReadTarget(L, RootTag);
         }
     }
+
+    // Moves p past blank lines (comments are gone by now); stops at the end of the text.
+    void SkipBlankLines(int &p) const
+    {
+        while (p >= 0 && p < Count() && IsBlank(FLines.at(p)))
+            ++p;
+    }
+
+    static bool IsBlank(QStringView L) { return L.trimmed().isEmpty(); }
+
+    static bool IsEmptyTargets(QStringView L) { return L.contains(MarkTargetsEmpty) || L.contains(MarkTargetsClosed); }
 
     static void ReadTarget(QStringView L, TMKVRootTag &RootTag)
     {
@@ -270,33 +283,43 @@ bool TMKVTags::ParseTagsXML(const QStringList &TagsTextXML)
 {
     bool Result = false;
     try {
-        const TTagsReader Reader(TagsTextXML);
+        // Files written by people carry comments anywhere and blank lines between elements; with
+        // the comments gone, blank lines are passed over wherever the layout expects an element.
+        const QStringList Lines = WithoutXMLComments(TagsTextXML);
+        const TTagsReader Reader(Lines);
         int p = -1;
         for (int i = 0; i < Reader.Count(); ++i) {
-            if (TagsTextXML.at(i).compare(QLatin1String("<Tags>"), Qt::CaseInsensitive) == 0) {
+            if (IsTagsStartLine(Lines.at(i))) {
                 p = i + 1;
                 break;
             }
         }
         if (p < 0)
             return false;
-        while (p < Reader.Count() && TagsTextXML.at(p).contains(MarkTag)) {
+        Reader.SkipBlankLines(p);
+        while (p < Reader.Count() && Lines.at(p).contains(MarkTag)) {
             Result = true;
             Tags.push_back(std::make_unique<TMKVRootTag>(this));
             TMKVRootTag &RootTag = *Tags.back();
             if (++p >= Reader.Count())
                 break;
+            Reader.SkipBlankLines(p);
             if (Reader.Line(p).contains(MarkTargets)) {
                 Reader.ReadTargets(p, RootTag);
                 ++p;
+                Reader.SkipBlankLines(p);
             }
-            if (Reader.Line(p).contains(MarkTargetsEmpty))
+            if (TTagsReader::IsEmptyTargets(Reader.Line(p))) {
                 ++p;
+                Reader.SkipBlankLines(p);
+            }
             if (Reader.Line(p).contains(MarkSimple)) {
                 while (!Reader.Line(p).contains(MarkTagEnd)) {
-                    if (Reader.Line(p).contains(MarkTargets)) {
+                    if (TTagsReader::IsBlank(Reader.Line(p))) {
+                        // nothing to read between two SimpleTags
+                    } else if (Reader.Line(p).contains(MarkTargets)) {
                         Reader.ReadTargets(p, RootTag);
-                    } else if (Reader.Line(p).contains(MarkTargetsEmpty)) {
+                    } else if (TTagsReader::IsEmptyTargets(Reader.Line(p))) {
                         // mkvextract writes the empty block of a tag without targets after its
                         // SimpleTags; taken for a SimpleTag it would swallow the rest of the text.
                     } else {
@@ -307,6 +330,7 @@ bool TMKVTags::ParseTagsXML(const QStringList &TagsTextXML)
                 }
             }
             ++p;
+            Reader.SkipBlankLines(p);
         }
     } catch (...) {
         // Whatever was read before the text broke off stays in the document.

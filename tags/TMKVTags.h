@@ -35,6 +35,11 @@ public:
     QStringList SaveReport;
     QString SaveReportString;
     bool Loaded = false;
+    // The last LoadFromFile or LoadFromXMLFile answered a failure. Such a document holds no tags
+    // although the file may hold many: SaveToFile and SaveToXMLFile refuse it, since writing it
+    // would wipe them. A load that succeeds clears it. A document never loaded is not failed, and
+    // Clear leaves the flag alone: emptying a document does not make it the file's tags.
+    bool LoadFailed = false;
     double PlayTime = 0;
     qint64 FileSize = 0;
     TMKVContentTypes ContentTypes;
@@ -62,17 +67,24 @@ public:
     bool ParseTagsXML(const QStringList &TagsTextXML);
     void ParseTags();
 
-    // Loading answers a result code (MKVResultCodes.h) and never throws. The tools run only when
-    // the file and their paths exist (3, 4, 6 otherwise). A tool run that fails (exit code 2 or
-    // any other error exit, mapped to 2) or crashes (mkvrcProcessCrashed) or cannot start
-    // (mkvrcProcessNotStarted) ends the load with that code and leaves no tags; exit code 1
-    // (warnings) still counts as read.
+    // Loading answers a result code (MKVResultCodes.h) and never throws; any code but
+    // mkvrcSuccess sets LoadFailed. The tools run only when the file and their paths exist (3, 4, 6
+    // otherwise). A tool run that fails (exit code 2 or any other error exit, mapped to 2) or
+    // crashes (mkvrcProcessCrashed) or cannot start (mkvrcProcessNotStarted) ends the load with
+    // that code and leaves no tags; exit code 1 (warnings) still counts as read. A root tag read
+    // from a media file without a level is given "50": mkvextract leaves level 50 out, as
+    // Matroska's default, so that is the level such a tag has in the file.
     int LoadFromFile(const QString &FileName, bool GetMediaInfo);
+    // Reads a tags file as people and other programs write it: in the encoding it declares, with
+    // comments and blank lines anywhere. A file that holds no tags document, tags the line reader
+    // cannot follow, or text that cannot be decoded answers mkvrcNotTagsXML and leaves no tags;
+    // "<Tags></Tags>" is an empty document and answers mkvrcSuccess.
     int LoadFromXMLFile(const QString &FileName);
-    // Saving answers the mkvpropedit exit code (or the runner's failure code) and lets exceptions
-    // pass after cleaning up, for example when "<FileName>.xml" cannot be created beside the media
-    // file. That name is created exclusively: when it is already taken, the save throws and
-    // changes nothing.
+    // Saving a document whose last load failed answers mkvrcSaveAfterFailedLoad and touches
+    // nothing. Otherwise it answers the mkvpropedit exit code (or the runner's failure code) and
+    // lets exceptions pass after cleaning up, for example when "<FileName>.xml" cannot be created
+    // beside the media file. That name is created exclusively: when it is already taken, the save
+    // throws and changes nothing.
     int SaveToFile(const QString &FileName);
     int SaveToXMLFile(const QString &FileName);
 
@@ -118,6 +130,11 @@ public:
     // UnifySameTargets, duplicate removal in every root tag, SortByTarget.
     void NormalizeTags();
     int DeleteAllDuplicateTags(TMKVDuplicateIgnoreTypes IgnoreTypes);
+
+private:
+    // The loads without the bookkeeping of LoadFailed, which their public forms do on every way out.
+    int ReadFromFile(const QString &FileName, bool GetMediaInfo);
+    int ReadFromXMLFile(const QString &FileName);
 };
 
 // Removes every tag from the media file in place; the result codes are those of SaveToFile.

@@ -7,6 +7,7 @@
 #include "MKVToolPaths.h"
 #include "TFileTime.h"
 #include "TMKVInfoReport.h"
+#include "TagsXML.h"
 #include "TempFiles.h"
 #include "TextFileLines.h"
 #include "TextLines.h"
@@ -14,6 +15,7 @@
 
 #include <QFileInfo>
 
+#include <optional>
 #include <stdexcept>
 
 namespace velmora {
@@ -29,9 +31,50 @@ QStringList GeneratedXML(const TMKVTags &Document)
     return XMLText;
 }
 
+// mkvextract leaves a level of 50 out, Matroska's default, so a root tag without a level read
+// from a media file is at 50. Any other default given here would move album-level tags (TITLE,
+// ARTIST of an album) to another level and a save would write them there.
+void GiveLevellessRootTagsLevel50(TMKVTags &Document)
+{
+    for (const auto &RootTag : Document.Tags) {
+        if (RootTag->GetTargetTypeValue().isEmpty())
+            RootTag->SetTargetTypeValue(QStringLiteral("50"));
+    }
+}
+
+size_t CountSimpleTags(const TMKVTagBase &Node)
+{
+    size_t Count = Node.Tags.size();
+    for (const auto &Tag : Node.Tags)
+        Count += CountSimpleTags(*Tag);
+    return Count;
+}
+
+size_t CountSimpleTagsOf(const TMKVTags &Document)
+{
+    size_t Count = 0;
+    for (const auto &RootTag : Document.Tags)
+        Count += CountSimpleTags(*RootTag);
+    return Count;
+}
+
 } // namespace
 
 int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
+{
+    const int Result = ReadFromFile(FileName, GetMediaInfo);
+    LoadFailed = Result != mkvrcSuccess;
+    return Result;
+}
+
+int TMKVTags::LoadFromXMLFile(const QString &FileName)
+{
+    const int Result = ReadFromXMLFile(FileName);
+    LoadFailed = Result != mkvrcSuccess;
+    return Result;
+}
+
+int TMKVTags::ReadFromFile(const QString &FileName, bool GetMediaInfo)
 {
     int Result = mkvrcNotReached;
     LastToolRun = {};
@@ -69,6 +112,7 @@ int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
         Xml.Remove();
         TagsTextString = JoinTextLines(TagsText);
         ParseTags();
+        GiveLevellessRootTagsLevel50(*this);
         Result = mkvrcSuccess;
     } catch (...) {
         // A load answers the code it reached; the temporary files are gone with their guards.
@@ -76,7 +120,7 @@ int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
     return Result;
 }
 
-int TMKVTags::LoadFromXMLFile(const QString &FileName)
+int TMKVTags::ReadFromXMLFile(const QString &FileName)
 {
     int Result = mkvrcNotReached;
     try {
@@ -89,8 +133,17 @@ int TMKVTags::LoadFromXMLFile(const QString &FileName)
             return mkvrcMKVExtractNotFound;
         this->FileName = FileName;
         FileSize = GetFileSizeOf(FileName);
-        TagsText = ReadTextFileLines(FileName);
+        std::optional<QStringList> Lines = ReadXMLTextFileLines(FileName);
+        if (!Lines)
+            return mkvrcNotTagsXML;
+        TagsText = std::move(*Lines);
         ParseTags();
+        // An import that shows nothing, or half, when the file holds more is worse than one that
+        // says it cannot read the file.
+        if (!TagsXMLReadWhole(WithoutXMLComments(TagsText), Tags.size(), CountSimpleTagsOf(*this))) {
+            Clear();
+            return mkvrcNotTagsXML;
+        }
         Result = mkvrcSuccess;
     } catch (...) {
     }
@@ -99,6 +152,8 @@ int TMKVTags::LoadFromXMLFile(const QString &FileName)
 
 int TMKVTags::SaveToFile(const QString &FileName)
 {
+    if (LoadFailed)
+        return mkvrcSaveAfterFailedLoad;
     LastToolRun = {};
     if (GetFileSizeOf(FileName) < 0)
         return mkvrcFileOpenError;
@@ -134,6 +189,8 @@ int TMKVTags::SaveToFile(const QString &FileName)
 
 int TMKVTags::SaveToXMLFile(const QString &FileName)
 {
+    if (LoadFailed)
+        return mkvrcSaveAfterFailedLoad;
     int Result = mkvrcNotReached;
     if (SortTagsBeforeSaving)
         SortByTarget();

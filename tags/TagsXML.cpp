@@ -103,4 +103,152 @@ bool WritableTargetName(const QString &Name)
     return true;
 }
 
+namespace {
+
+const QLatin1String CommentOpen("<!--");
+const QLatin1String CommentClose("-->");
+
+bool IsMarkup(QStringView Piece, bool AtEnd)
+{
+    const QStringView Trimmed = Piece.trimmed();
+    return !Trimmed.isEmpty() && (AtEnd ? Trimmed.endsWith(QLatin1Char('>')) : Trimmed.startsWith(QLatin1Char('<')));
+}
+
+} // namespace
+
+QStringList WithoutXMLComments(const QStringList &Lines)
+{
+    qsizetype First = 0;
+    while (First < Lines.size() && !Lines.at(First).contains(CommentOpen))
+        ++First;
+    if (First == Lines.size())
+        return Lines;
+
+    QStringList Result = Lines.mid(0, First);
+    Result.reserve(Lines.size());
+    QString Out;             // the visible text of the line being built
+    bool InComment = false;
+    bool SpansLines = false; // the open comment began on an earlier line
+    for (qsizetype Index = First; Index < Lines.size(); ++Index) {
+        const QString &Line = Lines.at(Index);
+        if (!InComment && !Line.contains(CommentOpen)) {
+            Result.append(Line);
+            continue;
+        }
+        qsizetype i = 0;
+        for (;;) {
+            if (InComment) {
+                const qsizetype End = Line.indexOf(CommentClose, i);
+                if (End < 0)
+                    break;
+                i = End + CommentClose.size();
+                InComment = false;
+                if (SpansLines && IsMarkup(Out, true) && IsMarkup(QStringView(Line).mid(i), false)) {
+                    Result.append(Out);
+                    Out.clear();
+                }
+                SpansLines = false;
+                continue;
+            }
+            const qsizetype Start = Line.indexOf(CommentOpen, i);
+            if (Start < 0) {
+                Out += QStringView(Line).mid(i);
+                break;
+            }
+            Out += QStringView(Line).mid(i, Start - i);
+            i = Start + CommentOpen.size();
+            InComment = true;
+        }
+        if (InComment) {
+            SpansLines = true;
+            continue;
+        }
+        Result.append(Out);
+        Out.clear();
+    }
+    if (InComment && !Out.isEmpty())
+        Result.append(Out);
+    return Result;
+}
+
+bool IsTagsStartLine(QStringView Line)
+{
+    return Line.trimmed().compare(QLatin1String("<Tags>"), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// The elements a line of a tags text starts and ends, as far as the reader's layout cares.
+struct TLineElements
+{
+    int Starts = 0;
+    int Ends = 0;
+    qsizetype FirstStart = -1;
+    qsizetype FirstEnd = -1;
+    QStringView StartName;
+    bool StartClosed = false; // the start tag closes itself ("<Targets />")
+};
+
+TLineElements ElementsOf(QStringView Line)
+{
+    TLineElements Result;
+    for (qsizetype i = Line.indexOf(QLatin1Char('<')); i >= 0 && i + 1 < Line.size();
+         i = Line.indexOf(QLatin1Char('<'), i + 1)) {
+        const QChar Next = Line.at(i + 1);
+        if (Next == QLatin1Char('/')) {
+            if (Result.Ends++ == 0)
+                Result.FirstEnd = i;
+            continue;
+        }
+        if (!Next.isLetter() && Next != QLatin1Char('_'))
+            continue; // a declaration, processing instruction or stray '<'
+        if (Result.Starts++ > 0)
+            continue;
+        Result.FirstStart = i;
+        qsizetype End = i + 1;
+        while (End < Line.size() && !Line.at(End).isSpace() && Line.at(End) != QLatin1Char('/') &&
+               Line.at(End) != QLatin1Char('>'))
+            ++End;
+        Result.StartName = Line.mid(i + 1, End - i - 1);
+        const qsizetype Gt = Line.indexOf(QLatin1Char('>'), End);
+        Result.StartClosed = Gt > 0 && Line.at(Gt - 1) == QLatin1Char('/');
+    }
+    return Result;
+}
+
+bool NameIs(QStringView Name, const char *Expected)
+{
+    return Name.compare(QLatin1String(Expected), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool TagsXMLReadWhole(const QStringList &Lines, size_t RootTags, size_t SimpleTags)
+{
+    bool HasTags = false;
+    size_t TagElements = 0;
+    size_t SimpleElements = 0;
+    for (const QString &Line : Lines) {
+        const TLineElements E = ElementsOf(Line);
+        if (E.Starts > 1 || E.Ends > 1)
+            return false;
+        if (E.Starts == 0)
+            continue;
+        const bool Container = NameIs(E.StartName, "Tag") || NameIs(E.StartName, "Targets") ||
+                               NameIs(E.StartName, "Simple");
+        // One line holds one element: a value opened and closed on it, a container opened on it,
+        // or the closing tag alone. An empty Tags element is the one container that may close on
+        // its own line: there is nothing in it to read.
+        if (E.Ends == 1 && (E.FirstEnd < E.FirstStart || Container))
+            return false;
+        if (NameIs(E.StartName, "Tags"))
+            HasTags = true;
+        else if (NameIs(E.StartName, "Tag") && !E.StartClosed)
+            ++TagElements;
+        else if (NameIs(E.StartName, "Simple") && !E.StartClosed)
+            ++SimpleElements;
+    }
+    return HasTags && TagElements <= RootTags && SimpleElements <= SimpleTags;
+}
+
 } // namespace velmora

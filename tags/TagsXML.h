@@ -17,4 +17,21 @@ QString ReadElementValue(const QStringList &Lines, int &Index);
 // would close the block early when read back; such targets are left out like those without a name.
 bool WritableTargetName(const QString &Name);
 
+// The lines with every XML comment taken out, wherever it stands. A comment inside a line leaves
+// the text around it joined, as XML reads it ("Caf<!-- x -->e" is "Cafe"). A comment that spans
+// lines joins the text before it and the text after it into one line too, unless both are markup
+// ("<Simple>" before, "<Name>" after): the reader expects one element per line, so those stay two
+// lines. A comment that is never closed hides the rest of the text.
+QStringList WithoutXMLComments(const QStringList &Lines);
+
+// The start line of a tags document: "<Tags>" alone on its line, letter case ignored, with blanks
+// around it allowed.
+bool IsTagsStartLine(QStringView Line);
+
+// Whether ParseTagsXML read a tags text (comments taken out) whole, after it read RootTags root tags
+// holding SimpleTags SimpleTags in all, nested ones included: the text has a Tags element (an
+// empty one, written as one line, too), keeps to the one element per line the reader follows, and
+// holds no more Tag and Simple elements than were read.
+bool TagsXMLReadWhole(const QStringList &Lines, size_t RootTags, size_t SimpleTags);
+
 } // namespace velmora

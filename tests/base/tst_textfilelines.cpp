@@ -68,6 +68,51 @@ private slots:
         QTemporaryDir Dir;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  velmora::ReadTextFileLines(Dir.filePath(QStringLiteral("none"))));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 velmora::ReadXMLTextFileLines(Dir.filePath(QStringLiteral("none"))));
+    }
+
+    // XML files name their encoding; a text that cannot be decoded faithfully is refused rather
+    // than read with replacement characters. An empty list of lines means refused here.
+    void ReadXMLTextFileLines_data()
+    {
+        QTest::addColumn<QByteArray>("Bytes");
+        QTest::addColumn<QStringList>("Lines");
+        const QString Cafe = QStringLiteral("<a>Caf\u00e9</a>");
+        QTest::newRow("UTF-8 without anything") << QByteArray("<a>Caf\xC3\xA9</a>\n") << QStringList{Cafe};
+        QTest::newRow("UTF-8 mark dropped") << QByteArray("\xEF\xBB\xBF<a>Caf\xC3\xA9</a>") << QStringList{Cafe};
+        QTest::newRow("declared ISO-8859-1")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<a>Caf\xE9</a>")
+            << QStringList{"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", Cafe};
+        QTest::newRow("declared in single quotes among other attributes")
+            << QByteArray("<?xml version='1.0' encoding = 'iso-8859-1' standalone='no' ?>\n<a>Caf\xE9</a>")
+            << QStringList{"<?xml version='1.0' encoding = 'iso-8859-1' standalone='no' ?>", Cafe};
+        QTest::newRow("declared ISO-8859-15, euro at A4")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<a>\xA4</a>")
+            << QStringList{"<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>", QStringLiteral("<a>\u20ac</a>")};
+        QTest::newRow("UTF-16 LE without mark") << QByteArray("<\0a\0>\0\xE9\0\n\0", 10)
+                                                << QStringList{QStringLiteral("<a>\u00e9")};
+        QTest::newRow("UTF-32 BE with mark") << QByteArray("\0\0\xFE\xFF\0\0\0<\0\0\0\xE9", 12)
+                                             << QStringList{QStringLiteral("<\u00e9")};
+        QTest::newRow("declaration not at the start is no declaration")
+            << QByteArray("\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>Caf\xE9</a>") << QStringList{};
+        QTest::newRow("Latin-1 bytes read as UTF-8") << QByteArray("<a>Caf\xE9</a>") << QStringList{};
+        QTest::newRow("UTF-8 cut inside a letter") << QByteArray("<a>Caf\xC3") << QStringList{};
+        QTest::newRow("unknown encoding")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n<a/>") << QStringList{};
+    }
+
+    void ReadXMLTextFileLines()
+    {
+        QFETCH(QByteArray, Bytes);
+        QFETCH(QStringList, Lines);
+        QTemporaryDir Dir;
+        const QString FileName = Dir.filePath(QStringLiteral("tags.xml"));
+        QVERIFY(WriteBytes(FileName, Bytes));
+        const std::optional<QStringList> Read = velmora::ReadXMLTextFileLines(FileName);
+        QCOMPARE(Read.has_value(), !Lines.isEmpty());
+        if (Read)
+            QCOMPARE(*Read, Lines);
     }
 
     void JoinTextLines()

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -26,9 +27,10 @@ const QString TagsXml = QStringLiteral(
     "  <Tag><Targets><TargetTypeValue>70</TargetTypeValue><TargetType>COLLECTION</TargetType></Targets>\n"
     "    <Simple><Name>TITLE</Name><String>Saga</String></Simple></Tag>\n"
     "</Tags>\n");
-// What mkvextract gives back for TagsXml: level 50 as an empty target block, IETF languages added.
-const QString TagsDump =
-    QStringLiteral(": TITLE=Film[eng|en||]\nTargetTypeValue=70,TargetType=COLLECTION: TITLE=Saga[|und||]");
+// The document loaded from TagsXml: mkvextract gives level 50 back as an empty target block, the
+// load gives it its level again; mkvpropedit added IETF languages.
+const QString TagsDump = QStringLiteral(
+    "TargetTypeValue=50: TITLE=Film[eng|en||]\nTargetTypeValue=70,TargetType=COLLECTION: TITLE=Saga[|und||]");
 
 QByteArray ReadFile(const QString &Name)
 {
@@ -63,6 +65,22 @@ QString ExtractedTags(const QString &Media)
         FixtureBuilder::Run(QStringLiteral("mkvextract"), {QStringLiteral("tags"), Media}).Output);
 }
 
+// The tag tree of the file as mkvextract gives it, parsed but not loaded (no level given to
+// anything): mkvpropedit may reorder elements, so trees are compared, not texts.
+QString ExtractedTree(const QString &Media)
+{
+    TMKVTags Parsed;
+    Parsed.ParseTagsXML(SplitTextLines(ExtractedTags(Media)));
+    return Dump(Parsed);
+}
+
+QString TrackUID(const QString &Media)
+{
+    const QByteArray Json = FixtureBuilder::Run(QStringLiteral("mkvmerge"), {QStringLiteral("-J"), Media}).Output;
+    const QRegularExpressionMatch Match = QRegularExpression(QStringLiteral("\"uid\":\\s*(\\d+)")).match(QString::fromUtf8(Json));
+    return Match.captured(1);
+}
+
 } // namespace
 
 class TestTagsFile : public QObject
@@ -86,6 +104,19 @@ private:
             File.close();
             File.setPermissions(File.permissions() | QFileDevice::ExeOwner);
         }
+        return Path;
+    }
+
+    // A stand-in tool that runs Body as a shell script.
+    QString ScriptTool(const QString &Name, const QByteArray &Body)
+    {
+        const QString Path = FFakeTools + QLatin1Char('/') + Name;
+        QFile File(Path);
+        if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        File.write("#!/bin/sh\n" + Body + "\n");
+        File.close();
+        File.setPermissions(File.permissions() | QFileDevice::ExeOwner);
         return Path;
     }
 
@@ -265,6 +296,126 @@ private slots:
         QCOMPARE(ModificationTime(Other).tv_sec, Before.tv_sec);
     }
 
+    // A root tag without a level is at 50 in the file (mkvextract leaves the default out); a load
+    // gives it that level, and an unchanged save keeps every root tag at its level.
+    void LevelsSurviveLoadAndSave_data()
+    {
+        QTest::addColumn<QString>("Tags");
+        QTest::addColumn<QString>("Loaded");
+        const QString Simple = QStringLiteral("<Simple><Name>%1</Name><String>%2</String></Simple>");
+        QTest::newRow("album and track levels")
+            << "<Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>" + Simple.arg("TITLE", "Album") +
+                   Simple.arg("ARTIST", "Band") + "</Tag><Tag><Targets><TargetTypeValue>30</TargetTypeValue>"
+                   "</Targets>" + Simple.arg("TITLE", "Song") + "</Tag>"
+            << "TargetTypeValue=50: TITLE=Album[|und||];ARTIST=Band[|und||]\n"
+               "TargetTypeValue=30: TITLE=Song[|und||]";
+        QTest::newRow("no targets at all")
+            << "<Tag>" + Simple.arg("TITLE", "Album") + "</Tag>" << "TargetTypeValue=50: TITLE=Album[|und||]";
+        QTest::newRow("bound to the track, level left out")
+            << "<Tag><Targets><TrackUID>{uid}</TrackUID></Targets>" + Simple.arg("TITLE", "Track") +
+                   "</Tag><Tag><Targets><TargetTypeValue>30</TargetTypeValue><TrackUID>{uid}</TrackUID>"
+                   "</Targets>" + Simple.arg("TITLE", "Song") + "</Tag>"
+            << "TrackUID={uid},TargetTypeValue=50: TITLE=Track[|und||]\n"
+               "TargetTypeValue=30,TrackUID={uid}: TITLE=Song[|und||]";
+        // A stored level 0 is a level the file holds, not a missing one.
+        QTest::newRow("level 0 as stored")
+            << "<Tag><Targets><TargetTypeValue>0</TargetTypeValue></Targets>" + Simple.arg("TITLE", "Zero") + "</Tag>"
+            << "TargetTypeValue=0: TITLE=Zero[|und||]";
+    }
+
+    void LevelsSurviveLoadAndSave()
+    {
+        QFETCH(QString, Tags);
+        QFETCH(QString, Loaded);
+        const QString Media = MakeMedia(FixtureKind::AudioOnly, false);
+        QVERIFY(!Media.isEmpty());
+        const QString UID = TrackUID(Media);
+        QVERIFY(!UID.isEmpty());
+        const QString TagsFile = FBuilder.WriteText(QStringLiteral("levels.xml"),
+                                                    "<?xml version=\"1.0\"?>\n<Tags>" +
+                                                        QString(Tags).replace("{uid}", UID) + "</Tags>\n");
+        const ToolRun Applied =
+            FixtureBuilder::Run(QStringLiteral("mkvpropedit"), {Media, QStringLiteral("-t"), "all:" + TagsFile});
+        QVERIFY2(Applied.ExitCode == 0, Applied.Output.constData());
+        const QString Before = ExtractedTree(Media);
+        QVERIFY(Before.contains(QStringLiteral("TITLE=")));
+
+        TMKVTags Document;
+        QCOMPARE(Document.LoadFromFile(Media, true), mkvrcSuccess);
+        QCOMPARE(Dump(Document), QString(Loaded).replace("{uid}", UID));
+        QCOMPARE(Document.SaveToFile(Media), mkvrcSuccess);
+        QCOMPARE(ExtractedTree(Media), Before);
+    }
+
+    // A document whose load failed holds no tags although the file may hold many: saving it
+    // would wipe them. The save is refused, the file stays byte for byte, and a later load that
+    // succeeds makes the document savable again.
+    void FailedLoadIsNeverSaved_data()
+    {
+        QTest::addColumn<QString>("Failure");
+        QTest::addColumn<int>("LoadCode");
+        QTest::newRow("mkvextract fails") << "extract exits 2" << mkvrcError;
+        QTest::newRow("mkvinfo crashes") << "info crashes" << mkvrcProcessCrashed;
+        QTest::newRow("mkvextract cannot start") << "extract not executable" << mkvrcProcessNotStarted;
+        QTest::newRow("mkvextract missing") << "extract missing" << mkvrcMKVExtractNotFound;
+        QTest::newRow("media file missing") << "file missing" << mkvrcFileOpenError;
+        QTest::newRow("tags file unreadable") << "template unreadable" << mkvrcNotTagsXML;
+    }
+
+    void FailedLoadIsNeverSaved()
+    {
+        QFETCH(QString, Failure);
+        QFETCH(int, LoadCode);
+        const QString Media = MakeMedia(FixtureKind::VideoWithAudio, true);
+        QVERIFY(!Media.isEmpty());
+        const QByteArray Bytes = ReadFile(Media);
+        const QString Xml = FBuilder.Path(QStringLiteral("export.xml"));
+        QFile::remove(Xml);
+
+        TMKVTags Document;
+        QVERIFY(!Document.LoadFailed);
+        if (Failure == "extract exits 2")
+            MKVExtractPath = ScriptTool(QStringLiteral("mkvextract"), "exit 2");
+        else if (Failure == "info crashes")
+            MKVInfoPath = ScriptTool(QStringLiteral("mkvinfo"), "kill -SEGV $$");
+        else if (Failure == "extract not executable")
+            MKVExtractPath = FBuilder.WriteText(QStringLiteral("not a program"), QStringLiteral("data"));
+        else if (Failure == "extract missing")
+            MKVExtractPath = FMissing;
+        int Code = -1;
+        if (Failure == "file missing")
+            Code = Document.LoadFromFile(FBuilder.Path(QStringLiteral("gone.mkv")), true);
+        else if (Failure == "template unreadable")
+            Code = Document.LoadFromXMLFile(FBuilder.WriteText(QStringLiteral("notes.xml"), QStringLiteral("notes")));
+        else
+            Code = Document.LoadFromFile(Media, true);
+        QCOMPARE(Code, LoadCode);
+        QVERIFY(Document.LoadFailed);
+        QVERIFY(Document.Tags.empty());
+        SetToolPathsFromProgramFolder(QString());
+
+        // Empty as loaded, or with what an editor put in afterwards: neither reaches the file.
+        for (const bool Edited : {false, true}) {
+            if (Edited)
+                Document.SetText(QStringLiteral("TITLE"), QStringLiteral("typed"), QStringLiteral("50"));
+            Document.SortTagsBeforeSaving = Edited;
+            QCOMPARE(Document.SaveToFile(Media), mkvrcSaveAfterFailedLoad);
+            QCOMPARE(ReadFile(Media), Bytes);
+            QVERIFY(!QFileInfo::exists(Media + QStringLiteral(".xml")));
+            QCOMPARE(Document.SaveToXMLFile(Xml), mkvrcSaveAfterFailedLoad);
+            QVERIFY(!QFileInfo::exists(Xml));
+            QVERIFY(Document.LoadFailed);
+        }
+        QCOMPARE(ExtractedTags(Media).count(QStringLiteral("<Tag>")), 2);
+
+        QCOMPARE(Document.LoadFromFile(Media, true), mkvrcSuccess);
+        QVERIFY(!Document.LoadFailed);
+        QCOMPARE(Dump(Document), TagsDump);
+        Document.Tags.front()->Tags.front()->Value = QStringLiteral("Saved");
+        QCOMPARE(Document.SaveToFile(Media), mkvrcSuccess);
+        QVERIFY(ExtractedTags(Media).contains(QStringLiteral("<String>Saved</String>")));
+    }
+
     void XMLFileRoundTrip()
     {
         const QString Media = MakeMedia(FixtureKind::VideoWithAudio, true);
@@ -283,7 +434,8 @@ private slots:
         QVERIFY(Back.Loaded);
         QVERIFY(Back.TagsTextString.isEmpty());
         // The writer leaves the IETF languages out; mkvpropedit derives them again on a save.
-        QCOMPARE(Dump(Back), QStringLiteral(": TITLE=Film[eng|||]\nTargetTypeValue=70,TargetType=COLLECTION: TITLE=Saga"));
+        QCOMPARE(Dump(Back), QStringLiteral("TargetTypeValue=50: TITLE=Film[eng|||]\n"
+                                            "TargetTypeValue=70,TargetType=COLLECTION: TITLE=Saga"));
     }
 
     // Missing files and missing tools are answered before anything runs; the stand-in tools
@@ -417,14 +569,18 @@ private slots:
             QVERIFY(!ResultCodeToText(Code).isEmpty());
         }
 
-        // A save into such a file fails as mkvpropedit says and leaves it as it was.
+        // The failed document is never saved; one that never loaded fails as mkvpropedit says.
+        // Either way the file stays as it was.
         if (Content == "text") {
             const QByteArray Bytes = ReadFile(Media);
             AddTag(*AddRootTag(Document), "TITLE", "x");
-            QCOMPARE(Document.SaveToFile(Media), mkvrcError);
+            QCOMPARE(Document.SaveToFile(Media), mkvrcSaveAfterFailedLoad);
+            TMKVTags Fresh;
+            AddTag(*AddRootTag(Fresh), "TITLE", "x");
+            QCOMPARE(Fresh.SaveToFile(Media), mkvrcError);
             QCOMPARE(ReadFile(Media), Bytes);
             QVERIFY(!QFileInfo::exists(Media + QStringLiteral(".xml")));
-            QVERIFY(!Document.SaveReport.isEmpty());
+            QVERIFY(!Fresh.SaveReport.isEmpty());
         }
     }
 };

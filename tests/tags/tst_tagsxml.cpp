@@ -254,10 +254,14 @@ private slots:
                                            << ": TITLE=a<b[ger|de|0|]{SUB=x[|und||]}\n: C=c\n"
                                               "TargetTypeValue=30,TrackUID=5: B=[|||QUJD]";
         QTest::newRow("no Tags line") << "<Tag>\n<Simple>\n<Name>A</Name>\n</Simple>\n</Tag>" << false << "";
+        // Blanks around the start line are as insignificant as anywhere else between elements; a
+        // comment after it leaves them behind.
         QTest::newRow("indented Tags line") << " <Tags>\n<Tag>\n<Simple>\n<Name>A</Name>\n</Simple>\n</Tag>"
-                                            << false << "";
-        QTest::newRow("Tags line with a trailing blank")
-            << "<Tags> \n<Tag>\n<Simple>\n<Name>A</Name>\n</Simple>\n</Tag>" << false << "";
+                                            << true << ": A=";
+        QTest::newRow("Tags line with a comment after it")
+            << "<Tags> <!-- mine -->\n<Tag>\n<Simple>\n<Name>A</Name>\n</Simple>\n</Tag>" << true << ": A=";
+        QTest::newRow("Tags element with attributes is no start line")
+            << "<Tags lang=\"en\">\n<Tag>\n<Simple>\n<Name>A</Name>\n</Simple>\n</Tag>" << false << "";
         QTest::newRow("Tags line in other case")
             << "<tAGS>\n<Tag>\n<Simple>\n<Name>A</Name>\n</Simple>\n</Tag>\n</tAGS>" << true << ": A=";
         QTest::newRow("Tags but no Tag") << "<Tags>\n</Tags>" << false << "";
@@ -310,6 +314,36 @@ private slots:
         QTest::newRow("truncated inside Targets")
             << "<Tags>\n<Tag>\n<Targets>\n<TrackUID>1</TrackUID>" << true << "TrackUID=1: ";
         QTest::newRow("Tag as the last line") << "<Tags>\n<Tag>" << true << ": ";
+
+        // Comments and blank lines as people leave them in tags files.
+        QTest::newRow("comment and blank lines at every place between elements")
+            << "<Tags>\n<!-- movie -->\n\n  <Tag>\n\n  <!-- level -->\n    <Targets>\n\n      <!-- 50 is the movie -->\n"
+               "      <TargetTypeValue>50</TargetTypeValue>\n  \t \n    </Targets>\n\n<!-- fields -->\n    <Simple>\n\n"
+               "      <!-- the name -->\n      <Name>TITLE</Name>\n\n      <String>Film</String>\n      <!-- nested -->\n"
+               "      <Simple>\n\n        <Name>SUB</Name>\n      </Simple>\n\n      <Simple>\n<Name>SUB2</Name>\n"
+               "</Simple>\n    </Simple>\n\n  <!-- between SimpleTags -->\n    <Simple>\n<Name>B</Name>\n</Simple>\n"
+               "\n  </Tag>\n\n<!-- second -->\n  <Tag>\n\n    <Targets />\n\n<Simple>\n<Name>C</Name>\n</Simple>\n  </Tag>\n"
+               "<!-- end -->\n</Tags>\n<!-- after -->"
+            << true << "TargetTypeValue=50: TITLE=Film{SUB=;SUB2=};B=\n: C=";
+        QTest::newRow("comments on the lines of elements")
+            << "<Tags>\n<Tag> <!-- a -->\n<Targets><!-- b -->\n<TrackUID>7</TrackUID> <!-- c -->\n</Targets>\n"
+               "<Simple> <!-- d -->\n<Name>N<!-- e --></Name>\n<String>Caf<!-- accent follows -->\u00e9</String>\n"
+               "<!-- f --></Simple>\n</Tag>\n</Tags>"
+            << true << "TrackUID=7: N=Caf\u00e9";
+        QTest::newRow("comments spanning lines")
+            << "<Tags>\n<!-- a comment\n  <Tag> that is no tag\n-->\n<Tag>\n<Simple><!-- joined\n--><Name>N</Name>\n"
+               "<String>one<!-- inside\nthe value -->two</String>\n</Simple>\n</Tag>\n</Tags>"
+            << true << ": N=onetwo";
+        QTest::newRow("blank and comment lines inside a value are part of it")
+            << "<Tags>\n<Tag>\n<Simple>\n<Name>N</Name>\n<String>first\n\n<!-- gone -->\nlast</String>\n</Simple>\n"
+               "</Tag>\n</Tags>"
+            << true << ": N=first\r\n\r\n\r\nlast";
+        QTest::newRow("empty Targets without a blank") << "<Tags>\n<Tag>\n<Targets/>\n<Simple>\n<Name>A</Name>\n"
+                                                          "</Simple>\n</Tag>\n</Tags>"
+                                                       << true << ": A=";
+        QTest::newRow("comment never closed hides the rest")
+            << "<Tags>\n<Tag>\n<Simple>\n<Name>A</Name>\n</Simple>\n</Tag>\n<!-- <Tag>\n<Simple>\n<Name>B</Name>"
+            << true << ": A=";
         QTest::newRow("Simple as the last line") << "<Tags>\n<Tag>\n<Simple>" << true << ": ";
     }
 

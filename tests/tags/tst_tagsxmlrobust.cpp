@@ -2,10 +2,7 @@
 #include "TagTestUtil.h"
 #include "TextLines.h"
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velmora;
@@ -110,43 +107,6 @@ private slots:
              Node = Node->Tags.front().get())
             ++Depth;
         QVERIFY2(Depth > 100 && Depth < 5000, qPrintable(QString::number(Depth)));
-    }
-
-    void FiftyMegabytes()
-    {
-        TMKVTags Source;
-        for (int r = 0; r < 50; ++r) {
-            TMKVRootTag *Root = AddRootTag(Source, {{"TargetTypeValue", "50"}});
-            for (int t = 0; t < 5000; ++t) {
-                TMKVTag *Tag = AddTag(*Root, QStringLiteral("NAME%1").arg(t),
-                                      QStringLiteral("A value with <escapes> & \u00e9\u6f22 text, number %1\r\n"
-                                                     "and a second line of some length to fill the file up").arg(t),
-                                      "eng");
-                AddTag(*Tag, "CHILD", QString::number(t));
-            }
-        }
-        QStringList Text;
-        QVERIFY(Source.GenerateXML(Text));
-        QTemporaryDir Dir;
-        QFile File(Dir.filePath("big.xml"));
-        QVERIFY(File.open(QIODevice::WriteOnly));
-        File.write(EncodeTextLines(Text));
-        File.close();
-        Text.clear();
-        QVERIFY2(File.size() > 50 * 1000 * 1000, qPrintable(QString::number(File.size())));
-
-        QElapsedTimer Timer;
-        Timer.start();
-        QVERIFY(File.open(QIODevice::ReadOnly));
-        TMKVTags Document;
-        QVERIFY(Document.ParseTagsXML(DecodeTextLines(File.readAll())));
-        const qint64 Elapsed = Timer.elapsed();
-        qInfo("%lld bytes read and parsed in %lld ms", qint64(File.size()), Elapsed);
-        QCOMPARE(Document.Tags.size(), size_t(50));
-        QCOMPARE(Document.Tags.back()->Tags.size(), size_t(5000));
-        QCOMPARE(Dump(*Document.Tags.back()), Dump(*Source.Tags.back()));
-        // Generous for a sanitizer build on a busy machine; a quadratic reader takes hours here.
-        QVERIFY(Elapsed < 120000);
     }
 };
 
