@@ -1,5 +1,6 @@
 #include "FixtureBuilder.h"
 #include "MKVResultCodes.h"
+#include "MKVToolPaths.h"
 #include "TMediaInfoVideo.h"
 #include "TPlainStreamListHost.h"
 #include "TextFileLines.h"
@@ -53,7 +54,11 @@ class TestPlainHost : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(LoadMediaInfoLibrary()); }
+    void initTestCase()
+    {
+        SetToolPathsFromProgramFolder(QString());
+        QVERIFY(LoadMediaInfoLibrary());
+    }
     void cleanupTestCase() { UnloadMediaInfoLibrary(); }
 
     // An album's tags sit at level 50, which mkvextract writes without a level. Whatever the
