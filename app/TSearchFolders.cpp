@@ -63,8 +63,12 @@ bool TSearchFolders::SaveToFile(const QString &FileName, const QStringList &List
 {
     QFile::remove(FileName);
     TIniFile File(FileName, TIniFile::TEncoding::Utf8);
-    for (int i = 0; i < List.size(); ++i)
-        File.WriteString(QStringLiteral("Paths"), QStringLiteral("StreamPath%1").arg(i), List.at(i));
+    // Numbered without gaps: reading stops at the first missing number, so a folder the file cannot
+    // hold (a line break in its name) is left out rather than leaving a hole.
+    int Number = 0;
+    for (const QString &Folder : List)
+        if (File.WriteString(QStringLiteral("Paths"), QStringLiteral("StreamPath%1").arg(Number), Folder))
+            ++Number;
     return File.UpdateFile();
 }
 

@@ -140,8 +140,11 @@ bool TIniFile::ReadBool(const QString &Section, const QString &Key, bool Default
     return Ok ? Value != 0 : Default;
 }
 
-void TIniFile::WriteString(const QString &Section, const QString &Key, const QString &Value)
+bool TIniFile::WriteString(const QString &Section, const QString &Key, const QString &Value)
 {
+    for (const QString *Text : {&Section, &Key, &Value})
+        if (Text->contains(QLatin1Char('\n')) || Text->contains(QLatin1Char('\r')))
+            return false;
     TSection *Found = FindSection(Section);
     if (!Found) {
         FSections.push_back(TSection{Section, {}});
@@ -150,7 +153,7 @@ void TIniFile::WriteString(const QString &Section, const QString &Key, const QSt
     for (TEntry &Entry : Found->Entries) {
         if (!Entry.Key.isEmpty() && SameName(Entry.Key, Key)) {
             Entry.Value = Value;
-            return;
+            return true;
         }
     }
     // New keys go after the section's last key, before any trailing blank lines.
@@ -159,6 +162,7 @@ void TIniFile::WriteString(const QString &Section, const QString &Key, const QSt
            std::prev(Position)->Raw.trimmed().isEmpty())
         --Position;
     Found->Entries.insert(Position, TEntry{Key, Value, QString()});
+    return true;
 }
 
 void TIniFile::WriteInteger(const QString &Section, const QString &Key, int Value)

@@ -33,7 +33,10 @@ public:
     int ReadInteger(const QString &Section, const QString &Key, int Default) const;
     bool ReadBool(const QString &Section, const QString &Key, bool Default) const;
 
-    void WriteString(const QString &Section, const QString &Key, const QString &Value);
+    // A line break in the section, key or value would end the line early and make the rest a line
+    // of its own: a folder named "x\n[Options]\n..." would write settings of its own. Such a write
+    // is refused (false) and the file keeps what it had.
+    bool WriteString(const QString &Section, const QString &Key, const QString &Value);
     void WriteInteger(const QString &Section, const QString &Key, int Value);
     void WriteBool(const QString &Section, const QString &Key, bool Value);
 

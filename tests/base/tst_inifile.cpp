@@ -65,6 +65,27 @@ private slots:
         QCOMPARE(Ini.ReadBool(QStringLiteral("Hints"), QStringLiteral("Lumbra"), true), true);
     }
 
+    // A folder name may hold a line break on Linux; written as it is, its second line would be a
+    // setting of its own.
+    void LineBreaksCannotWriteLinesOfTheirOwn()
+    {
+        QTemporaryDir Dir;
+        const QString Name = Dir.filePath(QStringLiteral("velmora.ini"));
+        {
+            TIniFile Ini(Name);
+            QVERIFY(Ini.WriteString(QStringLiteral("Browser"), QStringLiteral("Path"), QStringLiteral("/home/u")));
+            QVERIFY(!Ini.WriteString(QStringLiteral("Browser"), QStringLiteral("Path"),
+                                     QStringLiteral("/tmp/x\n[Options]\r\nPreserve file date time=1")));
+            QVERIFY(!Ini.WriteString(QStringLiteral("Browser"), QStringLiteral("a\nb"), QStringLiteral("1")));
+            QVERIFY(!Ini.WriteString(QStringLiteral("x\r[Options]"), QStringLiteral("k"), QStringLiteral("1")));
+            QVERIFY(Ini.UpdateFile());
+        }
+        TIniFile Ini(Name);
+        QCOMPARE(Ini.ReadString(QStringLiteral("Browser"), QStringLiteral("Path"), QString()), QStringLiteral("/home/u"));
+        QVERIFY(!Ini.SectionExists(QStringLiteral("Options")));
+        QCOMPARE(Ini.ReadSection(QStringLiteral("Browser")), QStringList{QStringLiteral("Path")});
+    }
+
     void ValuesAsRead_data()
     {
         QTest::addColumn<QString>("Value");
