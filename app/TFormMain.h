@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TAudioLibrary.h"
+#include "TBrowserFileModel.h"
 #include "TMainWindowState.h"
 #include "TStreamList.h"
 #include "TStreamListModel.h"
@@ -131,6 +132,8 @@ public:
     // The visual list: one row per entry; removing a row frees its item (owned by the window).
     TStreamListModel *StreamListModel = nullptr;
     bool CancelProcessing = false;
+    // Names of the last list a stopped start-up load did not reach; written back at close.
+    QStringList LastListNotLoaded;
     QObject *QuickSearchThread = nullptr;
     QImage DefaultThumbnail;
     QImage FilmStripLeft;
@@ -154,7 +157,7 @@ public:
     QLineEdit *EditQuickSearch = nullptr;
     QComboBox *ComboBoxBrowserFileTypes = nullptr;
     QTreeView *ShellListViewBrowser = nullptr; // files of the browser's folder, multi-select
-    QFileSystemModel *ShellListModel = nullptr;
+    TBrowserFileModel *ShellListModel = nullptr;
     QToolButton *ToolButtonBack = nullptr;
     QToolButton *ToolButtonAdd = nullptr;
     // Matching files found by the folder count.

@@ -85,10 +85,15 @@ bool TFormMain::FileAlreadyOnList(const QString &FileName) const
     return StreamList && StreamList->Find(FileName) != nullptr;
 }
 
-bool TFormMain::AddFileToList(const QString &FileName)
+bool TFormMain::AddFileToList(const QString &GivenName)
 {
     if (!StreamList)
         return false;
+    const QString FileName = FileIntake::EntryName(GivenName);
+    if (FileIntake::IsUndecodableName(FileName)) {
+        Log(FileIntake::UndecodableNameText(FileName));
+        return false;
+    }
     if (!QFileInfo(FileName).isFile()) {
         Log(QStringLiteral("Error loading, file doesn't exists: ") + FileName);
         return false;
@@ -175,16 +180,19 @@ void TFormMain::CountCiklus(const QString &DirPath, bool Recurse)
 void TFormMain::DirRecurse(const QString &DirPath, bool Recurse)
 {
     qint64 Position = ProgressBar ? ProgressBar->value() : 0;
+    qint64 Added = 0;
     FileIntake::TWalkCallbacks Callbacks;
     Callbacks.ShouldStop = [this] { return CancelProcessing; };
-    Callbacks.OnFile = [this, &Position](const QString &FileName) {
+    Callbacks.OnFile = [this, &Position, &Added](const QString &FileName) {
         SetProgress(++Position, ProgressBar ? ProgressBar->maximum() : 0);
-        AddFileToList(FileName);
+        if (AddFileToList(FileName))
+            ++Added;
     };
     Callbacks.OnSkippedFolder = [this](const QString &Folder, const QString &Reason) {
         Log(QStringLiteral("Error while reading folder: ") + FileIntake::OneLine(Folder) + QStringLiteral(", ") + Reason);
     };
-    FileIntake::WalkFiles(DirPath, Recurse, ComboBoxBrowserFileTypes->currentIndex(), Callbacks);
+    if (!FileIntake::WalkFiles(DirPath, Recurse, ComboBoxBrowserFileTypes->currentIndex(), Callbacks))
+        Log(FileIntake::AddingStoppedText(Added, FileCounter));
 }
 
 void TFormMain::DirOpen(const QString &DirPath)
@@ -219,6 +227,7 @@ void TFormMain::LoadLastStreamList()
         return;
     const TIntakeRun Run(IntakeRunning);
     CancelProcessing = false;
+    LastListNotLoaded.clear();
     const QString FileName = TAppPaths::LastListFileName();
     if (!QFileInfo::exists(FileName))
         return;
@@ -236,8 +245,11 @@ void TFormMain::LoadLastStreamList()
         SetProgress(i + 1, Lines.size());
         if (ProgressBar)
             ProgressBar->repaint();
-        if (CancelProcessing)
+        if (CancelProcessing) {
+            LastListNotLoaded = Lines.mid(i + 1);
+            Log(FileIntake::AddingStoppedText(Loaded, Lines.size()));
             break;
+        }
     }
     SetProgress(0, 100);
     Log(QStringLiteral("Successfully loaded ") + QString::number(Loaded) + QStringLiteral(" entries (") +
@@ -249,17 +261,13 @@ void TFormMain::SaveLastStreamList()
 {
     const QString FileName = TAppPaths::LastListFileName();
     QFile::remove(FileName);
-    if (!StreamListModel || StreamListModel->rowCount() == 0)
+    if (!StreamListModel || (StreamListModel->rowCount() == 0 && LastListNotLoaded.isEmpty()))
         return;
-    QStringList Names;
+    QStringList Listed;
+    for (int Row = 0; Row < StreamListModel->rowCount(); ++Row)
+        Listed << StreamListModel->FileNameAt(Row);
     int Failed = 0;
-    for (int Row = 0; Row < StreamListModel->rowCount(); ++Row) {
-        const QString Name = StreamListModel->FileNameAt(Row);
-        if (QFileInfo::exists(Name))
-            Names << Name;
-        else
-            ++Failed;
-    }
+    const QStringList Names = FileIntake::LastListToSave(Listed, LastListNotLoaded, Failed);
     QStringList Skipped;
     if (!FileIntake::WriteLastList(FileName, Names, &Skipped)) {
         Log(QStringLiteral("Error while saving list: ") + FileName);
@@ -310,7 +318,7 @@ void TFormMain::dropEvent(QDropEvent *Event)
     }
     QStringList Names;
     for (const QUrl &Url : Event->mimeData()->urls())
-        Names << (Url.isLocalFile() ? Url.toLocalFile() : Url.toDisplayString());
+        Names << FileIntake::DroppedName(Url);
     Event->acceptProposedAction();
     // The dragging program waits until this handler returns, so the adding happens afterwards.
     QMetaObject::invokeMethod(this, [this, Names] { DropFiles(Names); }, Qt::QueuedConnection);
@@ -336,6 +344,7 @@ void TFormMain::RemoveAllStreams()
     if (FThumbnailGrabber)
         FThumbnailGrabber->CancelAll();
     StreamListModel->Clear();
+    LastListNotLoaded.clear();
     UpdateFileCount();
 }
 
@@ -385,14 +394,18 @@ void TFormMain::EntryContextCommand(int Row, const QString &Caption)
     const QString FileName = StreamListModel->FileNameAt(Row);
     if (FileName.isEmpty())
         return;
-    if (Caption == ContextOpen)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(FileName));
-    else if (Caption == ContextOpenFolder)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(FileName).absolutePath()));
-    else if (Caption == ContextCopyPath)
+    if (Caption == ContextOpen) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FileName)))
+            IDialogs::Current().Warning(FileIntake::NoApplicationText(FileName, false));
+    } else if (Caption == ContextOpenFolder) {
+        const QString Folder = QFileInfo(FileName).absolutePath();
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Folder)))
+            IDialogs::Current().Warning(FileIntake::NoApplicationText(Folder, true));
+    } else if (Caption == ContextCopyPath) {
         QGuiApplication::clipboard()->setText(FileName);
-    else if (Caption == ContextMoveToTrash)
+    } else if (Caption == ContextMoveToTrash) {
         QFile::moveToTrash(FileName);
+    }
     if (!QFileInfo::exists(FileName))
         RemoveFileName(FileName);
 }

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -330,9 +331,19 @@ private slots:
         QCOMPARE(Form.SpinEditThumbnailWidth->maximum(), 5000);
         QCOMPARE(Form.SpinEditThumbnailWidth->singleStep(), 10);
         QCOMPARE(Form.SpinEditThumbnailHeight->singleStep(), 10);
-        QCOMPARE(Form.ComboBoxScaling->itemText(0), QStringLiteral("As Windows (Default)"));
+        QCOMPARE(Form.ComboBoxScaling->itemText(0), QStringLiteral("As system (Default)"));
         QCOMPARE(Form.ComboBoxScaling->itemText(5), QStringLiteral("200%"));
+        QCOMPARE(Form.RadioButtonWindowsDialogs->text(), QStringLiteral("Standard system dialogs"));
         QCOMPARE(Form.ButtonAddPath->toolTip(), QStringLiteral("Add a folder..."));
+        // The captions name the system; the values stored for them are the ones other versions read.
+        Form.ComboBoxScaling->setCurrentIndex(0);
+        Form.RadioButtonWindowsDialogs->setChecked(true);
+        QVERIFY(Form.SaveSettings());
+        const TIniFile Stored(Ini());
+        QCOMPARE(Stored.ReadString(QStringLiteral("Display"), QStringLiteral("Scaling"), QString()), QStringLiteral("0"));
+        QCOMPARE(Stored.ReadString(QStringLiteral("File dialogs"), QStringLiteral("Use Windows"), QString()), QStringLiteral("1"));
+        QCOMPARE(Stored.ReadString(QStringLiteral("File dialogs"), QStringLiteral("Use Quarnel Dialogs"), QString()),
+                 QStringLiteral("0"));
 
         // A stored value that is not in the list leaves the selection where it was.
         Form.ComboBoxScaling->setCurrentIndex(2);
@@ -420,6 +431,24 @@ private slots:
         QCOMPARE(Again.ColumnWidths[5], 140);
         QCOMPARE(Again.BrowserWidth.value_or(-1), 250);
         QCOMPARE(Again.Width, 800);
+    }
+
+    // Wherever it was left, and however large its contents make it, the dialog opens whole on
+    // the screen.
+    void DialogOpensOnTheScreen()
+    {
+        TFormSettings Form(nullptr, Ini(), Fav());
+        Form.move(-2000, 3000);
+        Form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form));
+        const QRect Screen = Form.screen()->availableGeometry();
+        QVERIFY2(Screen.contains(Form.frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                .arg(Form.frameGeometry().width())
+                                .arg(Form.frameGeometry().height())
+                                .arg(Form.frameGeometry().x())
+                                .arg(Form.frameGeometry().y())));
+        Form.close();
     }
 
     void RenderDialogForInspection()
