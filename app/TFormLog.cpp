@@ -44,8 +44,7 @@ TFormLog::TFormLog(QWidget *Owner, const QString &LogFileName, const QString &Se
 
     // The designed place; showing it moves it onto the screen where a small screen would leave
     // its buttons below the edge.
-    move(64, 512);
-    resize(800, 600);
+    setGeometry(64, 512, 800, 600);
 
     // A settings file beside the program, not the user's, asks for a see-through log window.
     const TIniFile ProgramIni(TAppPaths::ProgramFolder() + QStringLiteral("velmora.ini"));
@@ -67,10 +66,11 @@ QString TFormLog::Text() const
 void TFormLog::showEvent(QShowEvent *Event)
 {
     const TIniFile Ini(FSettingsFileName);
-    RestoreWindowPlace(*this, QRect(Ini.ReadInteger(LogSection, QStringLiteral("Window position X"), x()),
-                                    Ini.ReadInteger(LogSection, QStringLiteral("Window position Y"), y()),
-                                    Ini.ReadInteger(LogSection, QStringLiteral("Window width"), width()),
-                                    Ini.ReadInteger(LogSection, QStringLiteral("Window height"), height())));
+    const QRect Current = geometry();
+    RestoreWindowPlace(*this, QRect(Ini.ReadInteger(LogSection, QStringLiteral("Window position X"), Current.x()),
+                                    Ini.ReadInteger(LogSection, QStringLiteral("Window position Y"), Current.y()),
+                                    Ini.ReadInteger(LogSection, QStringLiteral("Window width"), Current.width()),
+                                    Ini.ReadInteger(LogSection, QStringLiteral("Window height"), Current.height())));
     QString Log = TLogFile(FLogFileName).ReadAll();
     Log.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (Log.endsWith(QLatin1Char('\n')))
@@ -90,10 +90,10 @@ void TFormLog::closeEvent(QCloseEvent *Event)
     TIniFile::CreateUtf16FileIfMissing(FSettingsFileName);
     TIniFile Ini(FSettingsFileName);
     // Where positions cannot be read, the stored ones stay.
-    int X = Ini.ReadInteger(LogSection, QStringLiteral("Window position X"), x());
-    int Y = Ini.ReadInteger(LogSection, QStringLiteral("Window position Y"), y());
-    int Width = width();
-    int Height = height();
+    int X = Ini.ReadInteger(LogSection, QStringLiteral("Window position X"), geometry().x());
+    int Y = Ini.ReadInteger(LogSection, QStringLiteral("Window position Y"), geometry().y());
+    int Width = 0;
+    int Height = 0;
     StoreWindowPlace(*this, X, Y, Width, Height);
     Ini.WriteInteger(LogSection, QStringLiteral("Window position X"), X);
     Ini.WriteInteger(LogSection, QStringLiteral("Window position Y"), Y);

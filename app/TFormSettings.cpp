@@ -325,9 +325,9 @@ void TFormSettings::SearchPathAdd(const QString &Path)
 void TFormSettings::showEvent(QShowEvent *Event)
 {
     LoadSettings();
-    // The dialog centres itself over the main window, which may reach past the screen's edge.
-    KeepWindowOnScreen(*this);
     QDialog::showEvent(Event);
+    // Centred over the main window, the dialog may reach past the screen's edge.
+    KeepWindowOnScreen(*this);
 }
 
 void TFormSettings::ButtonSaveClick()

@@ -60,20 +60,19 @@ void RestoreWindowPlace(QWidget &Window, const QRect &Stored, bool PositionsKept
     if (Stored.width() <= 0 || Stored.height() <= 0)
         return;
     const QMargins Frame = FrameMargins(Window);
-    QRect Outer(Stored.topLeft(), Stored.size().grownBy(Frame));
+    QRect Outer = Stored.marginsAdded(Frame);
     if (!PositionsKept) {
         // The window system places the window on a screen of its choice; only the size counts.
         const QScreen *Screen = Window.screen() ? Window.screen() : QGuiApplication::primaryScreen();
-        if (Screen)
+        QList<QRect> Screens;
+        if (Screen) {
             Outer.moveTopLeft(Screen->availableGeometry().topLeft());
-        Window.resize(ClampToScreens(Outer, Screen ? QList<QRect>{Screen->availableGeometry()} : QList<QRect>())
-                          .size()
-                          .shrunkBy(Frame));
+            Screens << Screen->availableGeometry();
+        }
+        Window.resize(ClampToScreens(Outer, Screens).marginsRemoved(Frame).size());
         return;
     }
-    const QRect Placed = ClampToScreens(Outer, AvailableScreens());
-    Window.resize(Placed.size().shrunkBy(Frame));
-    Window.move(Placed.topLeft());
+    Window.setGeometry(ClampToScreens(Outer, AvailableScreens()).marginsRemoved(Frame));
 }
 
 void StoreWindowPlace(const QWidget &Window, int &X, int &Y, int &Width, int &Height)
@@ -83,12 +82,13 @@ void StoreWindowPlace(const QWidget &Window, int &X, int &Y, int &Width, int &He
 
 void StoreWindowPlace(const QWidget &Window, int &X, int &Y, int &Width, int &Height, bool PositionsKept)
 {
+    const QRect Contents = Window.geometry();
     if (PositionsKept) {
-        X = Window.pos().x();
-        Y = Window.pos().y();
+        X = Contents.x();
+        Y = Contents.y();
     }
-    Width = Window.width();
-    Height = Window.height();
+    Width = Contents.width();
+    Height = Contents.height();
 }
 
 void KeepWindowOnScreen(QWidget &Window)
@@ -96,14 +96,12 @@ void KeepWindowOnScreen(QWidget &Window)
     if (!WindowPositionsKept())
         return;
     const QMargins Frame = FrameMargins(Window);
-    const QRect Outer(Window.pos(), Window.size().grownBy(Frame));
+    const QRect Outer = Window.geometry().marginsAdded(Frame);
     const QRect Placed = ClampToScreens(Outer, AvailableScreens());
     // Moving a window that fits would mark it as placed by the program (a dialog would no longer
     // centre itself over its owner).
-    if (Placed == Outer)
-        return;
-    Window.resize(Placed.size().shrunkBy(Frame));
-    Window.move(Placed.topLeft());
+    if (Placed != Outer)
+        Window.setGeometry(Placed.marginsRemoved(Frame));
 }
 
 } // namespace velmora

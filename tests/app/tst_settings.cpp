@@ -433,21 +433,36 @@ private slots:
         QCOMPARE(Again.Width, 800);
     }
 
-    // Wherever it was left, and however large its contents make it, the dialog opens whole on
-    // the screen.
+    // The dialog opens centred over its owner, and wherever it is put, whole on the screen.
+    void DialogOpensOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("Owner");
+        QTest::addColumn<QPoint>("Moved"); // (0, 0): left where the dialog puts itself
+        QTest::addColumn<bool>("Centred");
+        QTest::newRow("over its owner") << QRect(100, 100, 600, 400) << QPoint() << true;
+        QTest::newRow("over an owner in a corner") << QRect(500, 400, 300, 200) << QPoint() << false;
+        QTest::newRow("moved off the screen") << QRect(100, 100, 600, 400) << QPoint(-2000, 3000) << false;
+    }
     void DialogOpensOnTheScreen()
     {
-        TFormSettings Form(nullptr, Ini(), Fav());
-        Form.move(-2000, 3000);
+        QFETCH(QRect, Owner);
+        QFETCH(QPoint, Moved);
+        QFETCH(bool, Centred);
+        QWidget Main;
+        Main.setGeometry(Owner);
+        Main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Main));
+        TFormSettings Form(&Main, Ini(), Fav());
+        if (!Moved.isNull())
+            Form.move(Moved);
         Form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form));
         const QRect Screen = Form.screen()->availableGeometry();
-        QVERIFY2(Screen.contains(Form.frameGeometry()),
-                 qPrintable(QStringLiteral("%1x%2 at %3,%4")
-                                .arg(Form.frameGeometry().width())
-                                .arg(Form.frameGeometry().height())
-                                .arg(Form.frameGeometry().x())
-                                .arg(Form.frameGeometry().y())));
+        const QRect Frame = Form.frameGeometry();
+        QVERIFY2(Screen.contains(Frame),
+                 qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(Frame.width()).arg(Frame.height()).arg(Frame.x()).arg(Frame.y())));
+        if (Centred)
+            QVERIFY((Frame.center() - Main.frameGeometry().center()).manhattanLength() <= 4);
         Form.close();
     }
 

@@ -70,10 +70,10 @@ void WriteSettings(const QString &Text)
     File.write(QByteArray("\xFF\xFE", 2) + QByteArray(Encoder.encode(Text)));
 }
 
-// The window's place as it is stored: its frame's corner and the size of its contents.
+// The window's place as it is stored: that of its contents, without the frame.
 QRect Place(const QWidget &Window)
 {
-    return QRect(Window.pos(), Window.size());
+    return Window.geometry();
 }
 
 QRect StoredPlace(const QString &Section, const QStringList &Keys)
@@ -189,13 +189,12 @@ private slots:
         QCOMPARE(Form->Text(), QString());
         QVERIFY(QFile::exists(TAppPaths::LogFileName())); // "Clear" leaves the file alone
 
-        Form->move(70, 80);
-        Form->resize(440, 380);
+        Form->setGeometry(70, 80, 440, 380);
         QTRY_COMPARE(Place(*Form), QRect(70, 80, 440, 380));
         Form->close();
         QVERIFY(!Form->isVisible());
         QCOMPARE(StoredPlace(QStringLiteral("Log"), LogKeys), QRect(70, 80, 440, 380));
-        Form->move(200, 10);
+        Form->setGeometry(200, 10, 300, 200);
         Form->show(); // the place is read back when shown
         QTRY_COMPARE(Place(*Form), QRect(70, 80, 440, 380));
         Form->close();
@@ -244,7 +243,7 @@ private slots:
     // start after start, frame included.
     void MainWindowComesBackWhereItWasLeft()
     {
-        const QRect Left(AvailableScreen().left() + 40, AvailableScreen().top() + 30, 560, 420);
+        const QRect Left(AvailableScreen().left() + 40, AvailableScreen().top() + 40, 560, 420);
         for (int Start = 1; Start <= 3; ++Start) {
             auto Main = MakeMain();
             Main->show();
@@ -252,8 +251,7 @@ private slots:
             if (Start == 1) {
                 // Maximised on the first start; the user makes it a normal window and moves it.
                 Main->setWindowState(Qt::WindowNoState);
-                Main->move(Left.topLeft());
-                Main->resize(Left.size());
+                Main->setGeometry(Left);
             }
             QTRY_COMPARE(Place(*Main), Left);
             QVERIFY(Main->frameGeometry() != Main->geometry()); // the frame makes a difference
@@ -267,7 +265,7 @@ private slots:
     {
         QTest::addColumn<QRect>("Stored");
         QTest::addColumn<bool>("Kept"); // the place fits and is taken as it is
-        QTest::newRow("fits") << QRect(20, 10, 500, 380) << true;
+        QTest::newRow("fits") << QRect(40, 40, 500, 380) << true;
         QTest::newRow("title bar above the top") << QRect(20, -300, 500, 380) << false;
         QTest::newRow("far up and left") << QRect(-5000, -5000, 500, 380) << false;
         QTest::newRow("right of the screen, a monitor that is gone") << QRect(3000, 10, 500, 380) << false;
@@ -329,7 +327,7 @@ private slots:
     void WithoutPositionsOnlySizesCount()
     {
         QWidget Window;
-        Window.move(50, 60);
+        Window.setGeometry(50, 60, 100, 100);
         RestoreWindowPlace(Window, QRect(300, 200, 400, 300), false);
         QCOMPARE(Place(Window), QRect(50, 60, 400, 300));
         int X = 300;
