@@ -315,8 +315,12 @@ QString ToQtFilter(const QString &PipeFilter)
 
 QString EntryName(const QString &Name)
 {
-    if (Name.isEmpty() || IsUndecodableName(Name))
+    if (Name.isEmpty())
         return Name;
+    // The escapes hold no "/", so the escaped text of an undecodable name is made absolute the
+    // same way; it still names no file, but the report about it names the folder.
+    if (IsUndecodableName(Name))
+        return UndecodableMark + EntryName(ShownName(Name));
     return QDir::cleanPath(QFileInfo(Name).absoluteFilePath());
 }
 

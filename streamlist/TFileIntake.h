@@ -61,7 +61,8 @@ QString OpenDialogFilter();
 QString ToQtFilter(const QString &PipeFilter);
 
 // Names entering the list. One file is one entry: every name is made absolute against the
-// current folder and cleaned of ".", ".." and doubled "/", without resolving links.
+// current folder and cleaned of ".", ".." and doubled "/", without resolving links (undecodable
+// names too, see NameFromBytes).
 QString EntryName(const QString &Name);
 
 // A file name whose bytes are not valid UTF-8 (Latin-1 names from old disks) cannot be held in a

@@ -200,6 +200,12 @@ private slots:
         Entry.replace(QLatin1Char('~'), QDir::currentPath());
         QCOMPARE(EntryName(Given), Entry);
         QCOMPARE(EntryName(Entry), Entry);
+        // A name that is no UTF-8 is placed the same way and stays marked.
+        if (!Given.isEmpty()) {
+            const QString Latin1 = EntryName(NameFromBytes(QFile::encodeName(Given) + "\xE9"));
+            QVERIFY(IsUndecodableName(Latin1));
+            QCOMPARE(ShownName(Latin1), Entry + QStringLiteral("\\xE9"));
+        }
     }
 
     void NamesFromBytes_data()
