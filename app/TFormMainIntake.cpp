@@ -394,18 +394,14 @@ void TFormMain::EntryContextCommand(int Row, const QString &Caption)
     const QString FileName = StreamListModel->FileNameAt(Row);
     if (FileName.isEmpty())
         return;
-    if (Caption == ContextOpen) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FileName)))
-            IDialogs::Current().Warning(FileIntake::NoApplicationText(FileName, false));
-    } else if (Caption == ContextOpenFolder) {
-        const QString Folder = QFileInfo(FileName).absolutePath();
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Folder)))
-            IDialogs::Current().Warning(FileIntake::NoApplicationText(Folder, true));
-    } else if (Caption == ContextCopyPath) {
+    if (Caption == ContextOpen)
+        FileIntake::OpenOnDesktop(FileName, false);
+    else if (Caption == ContextOpenFolder)
+        FileIntake::OpenOnDesktop(QFileInfo(FileName).absolutePath(), true);
+    else if (Caption == ContextCopyPath)
         QGuiApplication::clipboard()->setText(FileName);
-    } else if (Caption == ContextMoveToTrash) {
+    else if (Caption == ContextMoveToTrash)
         QFile::moveToTrash(FileName);
-    }
     if (!QFileInfo::exists(FileName))
         RemoveFileName(FileName);
 }
