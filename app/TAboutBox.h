@@ -17,7 +17,6 @@ public:
     // shown: the main window appears after the splash and would otherwise cover it.
     void ShowAsSplash();
     void CloseSplash();
-    bool IsSplash() const { return FSplash; }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

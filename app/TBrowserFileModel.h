@@ -20,8 +20,6 @@ class TBrowserFileModel : public QSortFilterProxyModel
 public:
     explicit TBrowserFileModel(QObject *Parent = nullptr);
 
-    QFileSystemModel *Files() const { return FFiles; }
-
     using QSortFilterProxyModel::index;
     QModelIndex index(const QString &Path, int Column = 0) const;
     QString filePath(const QModelIndex &Index) const;

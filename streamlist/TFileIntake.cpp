@@ -73,14 +73,15 @@ struct TEntry
 
 // The entries of DirPath other than "." and "..", sub-folders first, then files, each part in
 // natural order. The listing is read whole and closed before anything is done with it, so a
-// deep walk never holds more than one listing open. False when the folder cannot be listed.
-bool ListFolder(const QString &DirPath, const TNaturalOrder &Order, QList<TEntry> &Entries)
+// deep walk never holds more than one listing open. Answers 0, or the error number when the folder
+// cannot be listed.
+int ListFolder(const QString &DirPath, const TNaturalOrder &Order, QList<TEntry> &Entries)
 {
     Entries.clear();
     const QByteArray DirBytes = QFile::encodeName(DirPath);
     TDirHandle Dir(DirBytes);
     if (!Dir.IsOpen())
-        return false;
+        return errno;
     while (const dirent *Raw = ::readdir(Dir.Get())) {
         if (std::strcmp(Raw->d_name, ".") == 0 || std::strcmp(Raw->d_name, "..") == 0)
             continue;
@@ -105,7 +106,7 @@ bool ListFolder(const QString &DirPath, const TNaturalOrder &Order, QList<TEntry
             return Left.IsFolder;
         return Order(Left.Name, Right.Name);
     });
-    return true;
+    return 0;
 }
 
 // A key for "the same folder", whatever name it was reached by.
@@ -140,8 +141,8 @@ public:
         if (FCallbacks.OnFolder)
             FCallbacks.OnFolder(DirPath);
         QList<TEntry> Entries;
-        if (!ListFolder(DirPath, FOrder, Entries)) {
-            Skip(DirPath, QString::fromLocal8Bit(std::strerror(errno)));
+        if (const int Error = ListFolder(DirPath, FOrder, Entries)) {
+            Skip(DirPath, QString::fromLocal8Bit(std::strerror(Error)));
             return true;
         }
         for (const TEntry &Entry : std::as_const(Entries)) {
