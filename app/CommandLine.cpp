@@ -1,10 +1,20 @@
 #include "CommandLine.h"
 
+#include "TFileIntake.h"
+
 namespace velmora {
 
 bool IsDirectModeSwitch(const QString &Argument)
 {
     return DirectModeSwitches.contains(Argument, Qt::CaseSensitive);
+}
+
+QStringList CommandLineArguments(int Count, const char *const *Values)
+{
+    QStringList Arguments;
+    for (int i = 1; i < Count; ++i)
+        Arguments << FileIntake::NameFromBytes(QByteArray(Values[i]));
+    return Arguments;
 }
 
 TerminalRequest ParseTerminalRequest(const QStringList &Arguments)

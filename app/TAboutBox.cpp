@@ -1,10 +1,15 @@
 #include "TAboutBox.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace velmora {
 
@@ -45,16 +50,54 @@ QString TAboutBox::VersionCaption()
 
 void TAboutBox::ShowAsSplash()
 {
-    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    FSplash = true;
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     FButtonOK->hide();
+    if (parentWidget())
+        parentWidget()->window()->installEventFilter(this);
+    adjustSize();
+    // In the middle of the screen the main window will open on.
+    if (const QScreen *Screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
+        QRect Place(QPoint(), size());
+        Place.moveCenter(Screen->availableGeometry().center());
+        move(Place.topLeft());
+    }
     show();
+    KeepAboveOwner();
 }
 
 void TAboutBox::CloseSplash()
 {
+    if (!FSplash)
+        return;
+    FSplash = false;
+    if (parentWidget())
+        parentWidget()->window()->removeEventFilter(this);
     hide();
     setWindowFlags(Qt::Dialog);
     FButtonOK->show();
+}
+
+bool TAboutBox::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The owner shown or brought to the front after the splash: the splash goes on top again.
+    if (FSplash && isVisible() &&
+        (Event->type() == QEvent::Show || Event->type() == QEvent::WindowActivate ||
+         Event->type() == QEvent::ZOrderChange))
+        QTimer::singleShot(0, this, [this] { KeepAboveOwner(); });
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TAboutBox::KeepAboveOwner()
+{
+    if (!FSplash || !isVisible())
+        return;
+    // A window that belongs to the main window is kept above it by the window manager; the
+    // main window had no native window yet when the splash was first shown.
+    QWidget *Owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (Owner && Owner->windowHandle() && windowHandle() && windowHandle()->transientParent() != Owner->windowHandle())
+        windowHandle()->setTransientParent(Owner->windowHandle());
+    raise();
 }
 
 } // namespace velmora

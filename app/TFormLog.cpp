@@ -3,6 +3,7 @@
 #include "TAppPaths.h"
 #include "TIniFile.h"
 #include "TLogFile.h"
+#include "WindowPlace.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,6 +42,8 @@ TFormLog::TFormLog(QWidget *Owner, const QString &LogFileName, const QString &Se
     Layout->addWidget(MemoLog);
     Layout->addLayout(Buttons);
 
+    // The designed place; showing it moves it onto the screen where a small screen would leave
+    // its buttons below the edge.
     setGeometry(64, 512, 800, 600);
 
     // A settings file beside the program, not the user's, asks for a see-through log window.
@@ -64,10 +67,10 @@ void TFormLog::showEvent(QShowEvent *Event)
 {
     const TIniFile Ini(FSettingsFileName);
     const QRect Current = geometry();
-    setGeometry(Ini.ReadInteger(LogSection, QStringLiteral("Window position X"), Current.x()),
-                Ini.ReadInteger(LogSection, QStringLiteral("Window position Y"), Current.y()),
-                Ini.ReadInteger(LogSection, QStringLiteral("Window width"), Current.width()),
-                Ini.ReadInteger(LogSection, QStringLiteral("Window height"), Current.height()));
+    RestoreWindowPlace(*this, QRect(Ini.ReadInteger(LogSection, QStringLiteral("Window position X"), Current.x()),
+                                    Ini.ReadInteger(LogSection, QStringLiteral("Window position Y"), Current.y()),
+                                    Ini.ReadInteger(LogSection, QStringLiteral("Window width"), Current.width()),
+                                    Ini.ReadInteger(LogSection, QStringLiteral("Window height"), Current.height())));
     QString Log = TLogFile(FLogFileName).ReadAll();
     Log.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (Log.endsWith(QLatin1Char('\n')))
@@ -86,11 +89,16 @@ void TFormLog::closeEvent(QCloseEvent *Event)
     }
     TIniFile::CreateUtf16FileIfMissing(FSettingsFileName);
     TIniFile Ini(FSettingsFileName);
-    const QRect Current = geometry();
-    Ini.WriteInteger(LogSection, QStringLiteral("Window position X"), Current.x());
-    Ini.WriteInteger(LogSection, QStringLiteral("Window position Y"), Current.y());
-    Ini.WriteInteger(LogSection, QStringLiteral("Window width"), Current.width());
-    Ini.WriteInteger(LogSection, QStringLiteral("Window height"), Current.height());
+    // Where positions cannot be read, the stored ones stay.
+    int X = Ini.ReadInteger(LogSection, QStringLiteral("Window position X"), geometry().x());
+    int Y = Ini.ReadInteger(LogSection, QStringLiteral("Window position Y"), geometry().y());
+    int Width = 0;
+    int Height = 0;
+    StoreWindowPlace(*this, X, Y, Width, Height);
+    Ini.WriteInteger(LogSection, QStringLiteral("Window position X"), X);
+    Ini.WriteInteger(LogSection, QStringLiteral("Window position Y"), Y);
+    Ini.WriteInteger(LogSection, QStringLiteral("Window width"), Width);
+    Ini.WriteInteger(LogSection, QStringLiteral("Window height"), Height);
     Ini.UpdateFile();
     QWidget::closeEvent(Event); // hides; the window lives as long as the main window
 }

@@ -3,6 +3,7 @@
 #include "TAboutBox.h"
 #include "TAppLog.h"
 #include "TAppPaths.h"
+#include "TBrowserColumns.h"
 #include "EntryPicture.h"
 #include "TDisplayScale.h"
 #include "TFormLog.h"
@@ -12,6 +13,7 @@
 #include "TSettingsValues.h"
 #include "TThumbnailGrabber.h"
 #include "TWorkerReports.h"
+#include "WindowPlace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -265,9 +267,7 @@ bool TFormMain::ListChangeAllowed(const QString &What)
 void TFormMain::ShowStatusText(const QString &Text, const QString &Line)
 {
     if (LabelStatus) {
-        QString Shown = Text;
-        // A single "&" would otherwise be taken as the mark of a keyboard shortcut.
-        LabelStatus->setText(Shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        LabelStatus->setText(Text);
         LabelStatus->repaint();
     }
     if (FFormLog && FFormLog->isVisible())
@@ -344,7 +344,7 @@ void TFormMain::BuildPanels()
     ShellTreeViewBrowser->setHeaderHidden(true);
     ShellTreeViewBrowser->setCurrentIndex(FFolderModel->index(QDir::homePath()));
     // The file list of the current folder: every folder and the files of the chosen kind.
-    ShellListModel = new QFileSystemModel(this);
+    ShellListModel = new TBrowserFileModel(this);
     ShellListModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     ShellListModel->setNameFilterDisables(false);
     ShellListModel->setNameFilters(FileIntake::BrowserNameFilters(0));
@@ -447,6 +447,8 @@ void TFormMain::BuildMenusAndToolBars()
     Spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ToolBarMain->addWidget(Spacer);
     LabelStatus = new QLabel(ToolBarMain);
+    // A label without a buddy shows "&" as it is; file names are never markup.
+    LabelStatus->setTextFormat(Qt::PlainText);
     LabelStatus->setMinimumWidth(DisplayScale().Scaled(360));
     ToolBarMain->addWidget(LabelStatus);
     ProgressBar = new QProgressBar(ToolBarMain);
@@ -671,7 +673,8 @@ void TFormMain::LoadStateSettings()
                 Column, DisplayScale().Scaled(FState.ColumnWidths[size_t(Column)]));
     CurrentSettings().HintLumbra = FState.HintLumbra;
     CurrentSettings().HintBeta = FState.HintBeta;
-    setGeometry(FState.X, FState.Y, FState.Width, FState.Height);
+    RestoreWindowPlace(*this, QRect(FState.X, FState.Y, FState.Width, FState.Height));
+    TBrowserColumns::Attach(*ShellListViewBrowser, TAppPaths::SettingsFileName());
     if (!FState.Normal)
         setWindowState(windowState() | Qt::WindowMaximized);
     Log(QStringLiteral("State settings successfully loaded."));
@@ -690,16 +693,13 @@ void TFormMain::SaveStateSettings()
         State.ColumnWidths[size_t(Column)] =
             DisplayScale().Unscaled(VirtualStringTreeStreamList->header()->sectionSize(Column));
     State.Normal = !(isMaximized() || isMinimized());
-    if (State.Normal) {
-        State.X = x();
-        State.Y = y();
-        State.Width = width();
-        State.Height = height();
-    }
+    if (State.Normal)
+        StoreWindowPlace(*this, State.X, State.Y, State.Width, State.Height);
     const QString FileName = TAppPaths::SettingsFileName();
     TIniFile::CreateUtf16FileIfMissing(FileName);
     TIniFile Ini(FileName);
     TMainWindowState::Save(Ini, State);
+    TBrowserColumns::FromHeader(*ShellListViewBrowser->header()).Save(Ini);
     Ini.UpdateFile();
     Log(QStringLiteral("State settings successfully saved."));
 }
@@ -784,7 +784,7 @@ void TFormMain::QuickSearchMatch(const QString &FileName)
 void TFormMain::StatusMessage(const QString &Status)
 {
     if (!Status.isEmpty() && LabelStatus)
-        LabelStatus->setText(QString(Status).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        LabelStatus->setText(Status);
 }
 
 void TFormMain::QuickSearchFinished()

@@ -3,6 +3,7 @@
 #include "IStreamListHost.h"
 #include "TAudioLibrary.h"
 #include "TLongRun.h"
+#include "TBrowserFileModel.h"
 #include "TMainWindowState.h"
 #include "TStreamList.h"
 #include "TStreamListModel.h"
@@ -140,6 +141,8 @@ public:
     // The visual list owns the stream list and its items; StreamList is that list.
     TStreamListModel *StreamListModel = nullptr;
     TStreamList *StreamList = nullptr;
+    // Names of the last list a stopped start-up load did not reach; written back at close.
+    QStringList LastListNotLoaded;
     QObject *QuickSearchThread = nullptr;
     QImage DefaultThumbnail;
     QImage FilmStripLeft;
@@ -163,7 +166,7 @@ public:
     QLineEdit *EditQuickSearch = nullptr;
     QComboBox *ComboBoxBrowserFileTypes = nullptr;
     QTreeView *ShellListViewBrowser = nullptr; // files of the browser's folder, multi-select
-    QFileSystemModel *ShellListModel = nullptr;
+    TBrowserFileModel *ShellListModel = nullptr;
     QToolButton *ToolButtonBack = nullptr;
     QToolButton *ToolButtonAdd = nullptr;
     // Matching files found by the folder count.

@@ -50,17 +50,17 @@ bool TFormMain::FileAlreadyOnList(const QString &FileName) const
     return StreamList && StreamList->Find(FileName) != nullptr;
 }
 
-bool TFormMain::AddFileToList(const QString &FileName)
+bool TFormMain::AddFileToList(const QString &GivenName)
 {
     if (!StreamList)
         return false;
-    TStreamItem *Item = AddFileToStreamList(*StreamList, FileName, [this](const QString &Line) { Log(Line); });
+    TStreamItem *Item = AddFileToStreamList(*StreamList, GivenName, [this](const QString &Line) { Log(Line); });
     if (!Item)
         return false;
     AddStreamToThumbnailView(Item);
     try {
         if (CurrentSettings().CollectFolders && FFormSettings)
-            FFormSettings->SearchPathAdd(FileIntake::WithTrailingDelimiter(QFileInfo(FileName).absolutePath()));
+            FFormSettings->SearchPathAdd(FileIntake::WithTrailingDelimiter(QFileInfo(Item->FileName).absolutePath()));
     } catch (const std::exception &Error) {
         Log(QStringLiteral("Error while saving the search folders: ") + QString::fromLocal8Bit(Error.what()));
     }
@@ -103,16 +103,19 @@ void TFormMain::CountCiklus(const QString &DirPath, bool Recurse)
 void TFormMain::DirRecurse(const QString &DirPath, bool Recurse)
 {
     qint64 Position = ProgressBar ? ProgressBar->value() : 0;
+    qint64 Added = 0;
     FileIntake::TWalkCallbacks Callbacks;
     Callbacks.ShouldStop = [this] { return CancelProcessing.load(); };
-    Callbacks.OnFile = [this, &Position](const QString &FileName) {
+    Callbacks.OnFile = [this, &Position, &Added](const QString &FileName) {
         SetProgress(++Position, ProgressBar ? ProgressBar->maximum() : 0);
-        AddFileToList(FileName);
+        if (AddFileToList(FileName))
+            ++Added;
     };
     Callbacks.OnSkippedFolder = [this](const QString &Folder, const QString &Reason) {
         Log(QStringLiteral("Error while reading folder: ") + FileIntake::OneLine(Folder) + QStringLiteral(", ") + Reason);
     };
-    FileIntake::WalkFiles(DirPath, Recurse, ComboBoxBrowserFileTypes->currentIndex(), Callbacks);
+    if (!FileIntake::WalkFiles(DirPath, Recurse, ComboBoxBrowserFileTypes->currentIndex(), Callbacks))
+        Log(FileIntake::AddingStoppedText(Added, FileCounter));
 }
 
 void TFormMain::DirOpen(const QString &DirPath)
@@ -143,6 +146,7 @@ void TFormMain::LoadLastStreamList()
     const TLongRun Run(FLongRuns);
     if (!Run.Started())
         return;
+    LastListNotLoaded.clear();
     const QString FileName = TAppPaths::LastListFileName();
     if (!QFileInfo::exists(FileName))
         return;
@@ -160,8 +164,11 @@ void TFormMain::LoadLastStreamList()
         SetProgress(i + 1, Lines.size());
         if (ProgressBar)
             ProgressBar->repaint();
-        if (CancelProcessing)
+        if (CancelProcessing) {
+            LastListNotLoaded = Lines.mid(i + 1);
+            Log(FileIntake::AddingStoppedText(Loaded, Lines.size()));
             break;
+        }
     }
     SetProgress(0, 100);
     Log(QStringLiteral("Successfully loaded ") + QString::number(Loaded) + QStringLiteral(" entries (") +
@@ -172,17 +179,13 @@ void TFormMain::SaveLastStreamList()
 {
     const QString FileName = TAppPaths::LastListFileName();
     QFile::remove(FileName);
-    if (!StreamListModel || StreamListModel->rowCount() == 0)
+    if (!StreamListModel || (StreamListModel->rowCount() == 0 && LastListNotLoaded.isEmpty()))
         return;
-    QStringList Names;
+    QStringList Listed;
+    for (int Row = 0; Row < StreamListModel->rowCount(); ++Row)
+        Listed << StreamListModel->FileNameAt(Row);
     int Failed = 0;
-    for (int Row = 0; Row < StreamListModel->rowCount(); ++Row) {
-        const QString Name = StreamListModel->FileNameAt(Row);
-        if (QFileInfo::exists(Name))
-            Names << Name;
-        else
-            ++Failed;
-    }
+    const QStringList Names = FileIntake::LastListToSave(Listed, LastListNotLoaded, Failed);
     QStringList Skipped;
     if (!FileIntake::WriteLastList(FileName, Names, &Skipped)) {
         Log(QStringLiteral("Error while saving list: ") + FileName);
@@ -234,7 +237,7 @@ void TFormMain::dropEvent(QDropEvent *Event)
     }
     QStringList Names;
     for (const QUrl &Url : Event->mimeData()->urls())
-        Names << (Url.isLocalFile() ? Url.toLocalFile() : Url.toDisplayString());
+        Names << FileIntake::DroppedName(Url);
     Event->acceptProposedAction();
     // The dragging program waits until this handler returns, so the adding happens afterwards.
     QMetaObject::invokeMethod(this, [this, Names] { DropFiles(Names); }, Qt::QueuedConnection);
@@ -264,6 +267,7 @@ void TFormMain::RemoveAllStreams()
     if (FThumbnailGrabber)
         FThumbnailGrabber->CancelAll();
     StreamListModel->Clear();
+    LastListNotLoaded.clear();
     UpdateFileCount();
 }
 
@@ -316,9 +320,9 @@ void TFormMain::EntryContextCommand(int Row, const QString &Caption)
     if (FileName.isEmpty())
         return;
     if (Caption == ContextOpen)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(FileName));
+        FileIntake::OpenOnDesktop(FileName, false);
     else if (Caption == ContextOpenFolder)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(FileName).absolutePath()));
+        FileIntake::OpenOnDesktop(QFileInfo(FileName).absolutePath(), true);
     else if (Caption == ContextCopyPath)
         QGuiApplication::clipboard()->setText(FileName);
     else if (Caption == ContextMoveToTrash)

@@ -6,6 +6,7 @@
 #include "TSearchFolders.h"
 #include "TSettingsStore.h"
 #include "TMKVTags.h"
+#include "WindowPlace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +34,7 @@ const QString TFormSettings::TargetTypesHelpAddress =
 namespace {
 
 const int ScalingValues[] = {0, 96, 120, 144, 168, 192};
-const char *const ScalingCaptions[] = {"As Windows (Default)", "100%", "125%", "150%", "175%", "200%"};
+const char *const ScalingCaptions[] = {"As system (Default)", "100%", "125%", "150%", "175%", "200%"};
 const char *const TargetTypeValues[] = {"70", "60", "50", "40", "30", "20", "10"};
 
 QComboBox *TargetTypeBox(QWidget *Parent)
@@ -122,7 +123,7 @@ void TFormSettings::BuildControls()
 
     // File dialogs
     auto *GroupFileDialogs = new QGroupBox(QStringLiteral("File dialogs"), this);
-    RadioButtonWindowsDialogs = new QRadioButton(QStringLiteral("Standard Windows dialogs"), GroupFileDialogs);
+    RadioButtonWindowsDialogs = new QRadioButton(QStringLiteral("Standard system dialogs"), GroupFileDialogs);
     RadioButtonQuarnelDialogs = new QRadioButton(QStringLiteral("Quarnel Dialogs™ by Korvane"), GroupFileDialogs);
     auto *FileDialogsLayout = new QVBoxLayout(GroupFileDialogs);
     FileDialogsLayout->addWidget(RadioButtonWindowsDialogs);
@@ -325,6 +326,8 @@ void TFormSettings::showEvent(QShowEvent *Event)
 {
     LoadSettings();
     QDialog::showEvent(Event);
+    // Centred over the main window, the dialog may reach past the screen's edge.
+    KeepWindowOnScreen(*this);
 }
 
 void TFormSettings::ButtonSaveClick()

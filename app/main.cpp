@@ -8,9 +8,7 @@
 
 int main(int argc, char *argv[])
 {
-    QStringList Arguments;
-    for (int i = 1; i < argc; ++i)
-        Arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList Arguments = velmora::CommandLineArguments(argc, argv);
 
     switch (velmora::ParseTerminalRequest(Arguments)) {
     case velmora::TerminalRequest::Version:

@@ -1,6 +1,7 @@
 #include "LoadStreamItem.h"
 
 #include "MKVResultCodes.h"
+#include "TFileIntake.h"
 #include "ToolFailureText.h"
 #include "TStreamList.h"
 #include "TempFiles.h"
@@ -57,9 +58,15 @@ int LoadStreamItem(TStreamItem &Item)
     return Result;
 }
 
-TStreamItem *AddFileToStreamList(TStreamList &List, const QString &FileName,
+TStreamItem *AddFileToStreamList(TStreamList &List, const QString &GivenName,
                                  const std::function<void(const QString &Line)> &Log)
 {
+    // One file is one entry, whichever way its name was written.
+    const QString FileName = FileIntake::EntryName(GivenName);
+    if (FileIntake::IsUndecodableName(FileName)) {
+        Log(FileIntake::UndecodableNameText(FileName));
+        return nullptr;
+    }
     if (!QFileInfo(FileName).isFile()) {
         Log(QStringLiteral("Error loading, file doesn't exists: ") + FileName);
         return nullptr;

@@ -17,7 +17,8 @@ class TStreamList;
 // document marked as failed, so it can never be saved over the file.
 int LoadStreamItem(TStreamItem &Item);
 
-// The one way into a stream list: refuses a missing or already listed name, loads the entry whole
+// The one way into a stream list: makes the name absolute (FileIntake::EntryName), refuses a name
+// that is not valid UTF-8, a missing or already listed file, loads the entry whole
 // (LoadStreamItem) and only then appends it, so no half-made entry is ever listed. Every outcome
 // is a line through Log. Answers the new item, or nullptr.
 TStreamItem *AddFileToStreamList(TStreamList &List, const QString &FileName,

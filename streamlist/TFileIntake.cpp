@@ -1,11 +1,19 @@
 #include "TFileIntake.h"
 
+#include "IDialogs.h"
+#include "TNaturalOrder.h"
+
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QUrl>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +25,9 @@ namespace velmora::FileIntake {
 namespace {
 
 const char *const Extensions[] = {".MKV", ".MKA", ".MKS", ".MK3D"};
+
+// Leads an undecodable name; see NameFromBytes.
+constexpr QChar UndecodableMark(u'\0');
 
 QString AsciiUpper(const QString &Text)
 {
@@ -32,11 +43,11 @@ QString Fold(const QString &Text, TFolding Folding)
     return Folding == TFolding::Unicode ? Text.toUpper() : AsciiUpper(Text);
 }
 
-// Closes the listing on every way out of a walk, a stop included.
+// Closes the listing on every way out, an error included.
 class TDirHandle
 {
 public:
-    explicit TDirHandle(const QString &DirPath) : FDir(::opendir(QFile::encodeName(DirPath).constData())) {}
+    explicit TDirHandle(const QByteArray &DirPath) : FDir(::opendir(DirPath.constData())) {}
     ~TDirHandle()
     {
         if (FDir)
@@ -54,30 +65,48 @@ private:
 
 struct TEntry
 {
-    QString Name;
+    QString Name;         // the escaped bytes when the name is not UTF-8
+    QByteArray Bytes;     // the name as the file system holds it
     bool IsFolder = false;
+    bool Decodable = true;
 };
 
-// The next entry other than "." and ".."; false at the end of the listing.
-bool NextEntry(const TDirHandle &Dir, const QString &DirPath, TEntry &Entry)
+// The entries of DirPath other than "." and "..", sub-folders first, then files, each part in
+// natural order. The listing is read whole and closed before anything is done with it, so a
+// deep walk never holds more than one listing open. Answers 0, or the error number when the folder
+// cannot be listed.
+int ListFolder(const QString &DirPath, const TNaturalOrder &Order, QList<TEntry> &Entries)
 {
-    while (dirent *Raw = ::readdir(Dir.Get())) {
+    Entries.clear();
+    const QByteArray DirBytes = QFile::encodeName(DirPath);
+    TDirHandle Dir(DirBytes);
+    if (!Dir.IsOpen())
+        return errno;
+    while (const dirent *Raw = ::readdir(Dir.Get())) {
         if (std::strcmp(Raw->d_name, ".") == 0 || std::strcmp(Raw->d_name, "..") == 0)
             continue;
-        Entry.Name = QFile::decodeName(Raw->d_name);
+        TEntry Entry;
+        Entry.Bytes = QByteArray(Raw->d_name);
+        Entry.Name = QFile::decodeName(Entry.Bytes);
+        if (QFile::encodeName(Entry.Name) != Entry.Bytes) {
+            Entry.Decodable = false;
+            Entry.Name = EscapedBytes(Entry.Bytes);
+        }
         if (Raw->d_type == DT_DIR) {
             Entry.IsFolder = true;
-        } else if (Raw->d_type == DT_REG) {
-            Entry.IsFolder = false;
-        } else {
+        } else if (Raw->d_type != DT_REG) {
             // Links and file systems that do not report the kind: ask for the target's kind.
             struct stat Info {};
-            const QByteArray Path = QFile::encodeName(DirPath + Entry.Name);
-            Entry.IsFolder = ::stat(Path.constData(), &Info) == 0 && S_ISDIR(Info.st_mode);
+            Entry.IsFolder = ::stat((DirBytes + Entry.Bytes).constData(), &Info) == 0 && S_ISDIR(Info.st_mode);
         }
-        return true;
+        Entries << Entry;
     }
-    return false;
+    std::stable_sort(Entries.begin(), Entries.end(), [&Order](const TEntry &Left, const TEntry &Right) {
+        if (Left.IsFolder != Right.IsFolder)
+            return Left.IsFolder;
+        return Order(Left.Name, Right.Name);
+    });
+    return 0;
 }
 
 // A key for "the same folder", whatever name it was reached by.
@@ -111,39 +140,28 @@ public:
             FVisited.insert(Identity);
         if (FCallbacks.OnFolder)
             FCallbacks.OnFolder(DirPath);
-        TDirHandle Dir(DirPath);
-        if (!Dir.IsOpen()) {
-            Skip(DirPath, QString::fromLocal8Bit(std::strerror(errno)));
+        QList<TEntry> Entries;
+        if (const int Error = ListFolder(DirPath, FOrder, Entries)) {
+            Skip(DirPath, QString::fromLocal8Bit(std::strerror(Error)));
             return true;
         }
-        TEntry Entry;
-        if (FAdding) {
-            while (NextEntry(Dir, DirPath, Entry)) {
-                if (FCallbacks.ShouldStop && FCallbacks.ShouldStop())
+        for (const TEntry &Entry : std::as_const(Entries)) {
+            if (FAdding && FCallbacks.ShouldStop && FCallbacks.ShouldStop())
+                return false;
+            if (Entry.IsFolder) {
+                if (!Recurse)
+                    continue;
+                if (!Entry.Decodable)
+                    Skip(DirPath + Entry.Name + QLatin1Char('/'), QStringLiteral("the folder name is not valid UTF-8"));
+                else if (!Folder(DirPath + Entry.Name + QLatin1Char('/'), true))
                     return false;
-                if (Entry.IsFolder) {
-                    if (Recurse && !Folder(DirPath + Entry.Name + QLatin1Char('/'), true))
-                        return false;
-                } else if (WalkAccepts(FFileTypeIndex, Entry.Name)) {
-                    ++Count;
-                    if (FCallbacks.OnFile)
-                        FCallbacks.OnFile(DirPath + Entry.Name);
-                }
-            }
-            return true;
-        }
-        // Counting: the files of this folder first, then its sub-folders, each listing closed
-        // before the next one opens so deep trees do not pile up open listings.
-        QStringList SubFolders;
-        while (NextEntry(Dir, DirPath, Entry)) {
-            if (Entry.IsFolder)
-                SubFolders << Entry.Name;
-            else if (WalkAccepts(FFileTypeIndex, Entry.Name))
+            } else if (WalkAccepts(FFileTypeIndex, Entry.Name)) {
                 ++Count;
+                if (FAdding && FCallbacks.OnFile)
+                    FCallbacks.OnFile(Entry.Decodable ? DirPath + Entry.Name
+                                                      : NameFromBytes(QFile::encodeName(DirPath) + Entry.Bytes));
+            }
         }
-        if (Recurse)
-            for (const QString &Name : std::as_const(SubFolders))
-                Folder(DirPath + Name + QLatin1Char('/'), true);
         return true;
     }
 
@@ -158,6 +176,7 @@ private:
     const TWalkCallbacks &FCallbacks;
     bool FAdding;
     QSet<QString> FVisited;
+    TNaturalOrder FOrder;
 };
 
 } // namespace
@@ -228,7 +247,7 @@ QString FolderQuestion(const QString &DirPath, int Count, int FileTypeIndex)
 
 QString UnsupportedDropText(const QString &Path)
 {
-    return Path + QStringLiteral("\r\nFile format not supported.");
+    return ShownName(Path) + QStringLiteral("\r\nFile format not supported.");
 }
 
 bool DroppedNameAccepted(const QString &Path)
@@ -238,8 +257,28 @@ bool DroppedNameAccepted(const QString &Path)
 
 QString DeleteFilesQuestion(int Count)
 {
-    return QStringLiteral("Are you sure you want to permanently delete selected ") + QString::number(Count) +
-           QStringLiteral(" files?");
+    return QStringLiteral("Are you sure you want to move selected ") + QString::number(Count) +
+           QStringLiteral(" files to the trash?");
+}
+
+QString NoApplicationText(const QString &Path, bool Folder)
+{
+    return (Folder ? QStringLiteral("No application is set up to open this folder:\r\n")
+                   : QStringLiteral("No application is set up to open this file:\r\n")) +
+           Path;
+}
+
+bool OpenOnDesktop(const QString &Path, bool Folder)
+{
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(Path)))
+        return true;
+    IDialogs::Current().Warning(NoApplicationText(Path, Folder));
+    return false;
+}
+
+QString AddingStoppedText(qint64 Added, qint64 Total)
+{
+    return QStringLiteral("Adding files stopped: %1 of %2 added.").arg(Added).arg(Total);
 }
 
 QString OpenDialogTitle()
@@ -260,7 +299,14 @@ QString ToQtFilter(const QString &PipeFilter)
     const QStringList Parts = PipeFilter.split(QLatin1Char('|'));
     QStringList Filters;
     for (qsizetype i = 0; i + 1 < Parts.size(); i += 2) {
+        // The description shows its patterns for a dialog that hides them; Qt's dialogs show the
+        // pattern list themselves, so the description's copy goes.
+        QString Description = Parts.at(i).trimmed();
+        const qsizetype Open = Description.lastIndexOf(QStringLiteral(" ("));
+        if (Open > 0 && Description.endsWith(QLatin1Char(')')))
+            Description.truncate(Open);
         QStringList Patterns;
+        QStringList UpperPatterns;
         for (const QString &Pattern : Parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString Trimmed = Pattern.trimmed();
             if (Trimmed == QLatin1String("*.*")) {
@@ -268,13 +314,80 @@ QString ToQtFilter(const QString &PipeFilter)
                 continue;
             }
             Patterns << Trimmed;
-            // Native dialogs match case-sensitively; the filter was written for names in any case.
             if (Trimmed.toUpper() != Trimmed)
-                Patterns << Trimmed.toUpper();
+                UpperPatterns << Trimmed.toUpper();
         }
-        Filters << Parts.at(i) + QStringLiteral(" (") + Patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        Patterns << UpperPatterns;
+        Patterns.removeDuplicates();
+        Filters << Description + QStringLiteral(" (") + Patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return Filters.join(QStringLiteral(";;"));
+}
+
+QString EntryName(const QString &Name)
+{
+    if (Name.isEmpty())
+        return Name;
+    // The escapes hold no "/", so the escaped text of an undecodable name is made absolute the
+    // same way; it still names no file, but the report about it names the folder.
+    if (IsUndecodableName(Name))
+        return UndecodableMark + EntryName(ShownName(Name));
+    return QDir::cleanPath(QFileInfo(Name).absoluteFilePath());
+}
+
+QString NameFromBytes(const QByteArray &Bytes)
+{
+    const QString Name = QFile::decodeName(Bytes);
+    if (QFile::encodeName(Name) == Bytes)
+        return Name;
+    return UndecodableMark + EscapedBytes(Bytes);
+}
+
+bool IsUndecodableName(const QString &Name)
+{
+    return Name.startsWith(UndecodableMark);
+}
+
+QString EscapedBytes(const QByteArray &Bytes)
+{
+    QString Result;
+    qsizetype i = 0;
+    while (i < Bytes.size()) {
+        const uchar Lead = uchar(Bytes.at(i));
+        const int Length = Lead < 0x80 ? 1 : (Lead & 0xE0) == 0xC0 ? 2 : (Lead & 0xF0) == 0xE0 ? 3 : (Lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (Length > 0 && i + Length <= Bytes.size()) {
+            // Overlong forms, surrogates and cut sequences do not come back as the same bytes.
+            const QByteArray Sequence = Bytes.mid(i, Length);
+            const QString Character = QString::fromUtf8(Sequence);
+            if (Character.toUtf8() == Sequence) {
+                Result += Character;
+                i += Length;
+                continue;
+            }
+        }
+        Result += QStringLiteral("\\x") + QString::number(Lead, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        ++i;
+    }
+    return Result;
+}
+
+QString ShownName(const QString &Name)
+{
+    return IsUndecodableName(Name) ? Name.mid(1) : Name;
+}
+
+QString UndecodableNameText(const QString &Name)
+{
+    return QStringLiteral("Error loading, file name is not valid UTF-8 and cannot be opened: ") + ShownName(Name);
+}
+
+QString DroppedName(const QUrl &Url)
+{
+    if (!Url.isLocalFile())
+        return Url.toDisplayString();
+    // The address holds the name's bytes percent-encoded; its decoded text would already have
+    // lost the bytes that are no UTF-8.
+    return NameFromBytes(QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 QString WithTrailingDelimiter(const QString &DirPath)
@@ -323,6 +436,25 @@ bool ReadLastList(const QString &FileName, QStringList &Lines)
     if (!Lines.isEmpty() && Lines.last().isEmpty())
         Lines.removeLast();
     return true;
+}
+
+QStringList LastListToSave(const QStringList &Listed, const QStringList &NotLoaded, int &Failed)
+{
+    Failed = 0;
+    QStringList Names;
+    QSet<QString> Taken;
+    for (const QStringList *Part : {&Listed, &NotLoaded})
+        for (const QString &Given : *Part) {
+            const QString Name = EntryName(Given);
+            if (Taken.contains(Name))
+                continue;
+            Taken.insert(Name);
+            if (QFileInfo::exists(Name))
+                Names << Name;
+            else
+                ++Failed;
+        }
+    return Names;
 }
 
 bool HoldsLineBreak(const QString &Name)

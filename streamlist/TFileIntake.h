@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QUrl;
+
 namespace velmora {
 
 // The widget-free rules of files entering the stream list: which names are Matroska files, the
@@ -35,21 +37,52 @@ QStringList BrowserNameFilters(int FileTypeIndex);
 
 // "<DirPath>\r\ncontains <Count> <kind word>.\r\nRecurse all subfolders?"
 QString FolderQuestion(const QString &DirPath, int Count, int FileTypeIndex);
-// "<Path>\r\nFile format not supported."
+// "<Path>\r\nFile format not supported." (a name that is not UTF-8 shown with its escapes)
 QString UnsupportedDropText(const QString &Path);
 // Dropped names: only files with one of the four extensions (ASCII folding) are taken; folders
 // never are, whatever their name.
 bool DroppedNameAccepted(const QString &Path);
-// "Are you sure you want to permanently delete selected <Count> files?"
+// "Are you sure you want to move selected <Count> files to the trash?" (the files go to the
+// trash, not away for good)
 QString DeleteFilesQuestion(int Count);
+// The box shown when the desktop has no program to open Path with.
+QString NoApplicationText(const QString &Path, bool Folder);
+// Hands a file or folder to the desktop's program for it; when there is none, says so in a box
+// (IDialogs) instead of doing nothing. Answers whether a program took it.
+bool OpenOnDesktop(const QString &Path, bool Folder);
+// "Adding files stopped: <Added> of <Total> added."
+QString AddingStoppedText(qint64 Added, qint64 Total);
 
 inline constexpr int OpenDialogMaxFiles = 1000;
 QString OpenDialogTitle();
 // Pairs of description and pattern separated by vertical bars.
 QString OpenDialogFilter();
-// A filter of that form turned into Qt's: "Description (pattern pattern);;...". Patterns keep
-// matching as they do on a file system that ignores case, and "*.*" matches every name.
+// A filter of that form turned into Qt's: "Description (pattern pattern);;...", with the patterns
+// in place of the ones the description shows, so each filter lists its patterns once. Every
+// pattern is also given upper-cased (the system's dialogs match case-sensitively), and "*.*"
+// becomes "*", which matches every name, also names without a dot.
 QString ToQtFilter(const QString &PipeFilter);
+
+// Names entering the list. One file is one entry: every name is made absolute against the
+// current folder and cleaned of ".", ".." and doubled "/", without resolving links (undecodable
+// names too, see NameFromBytes).
+QString EntryName(const QString &Name);
+
+// A file name whose bytes are not valid UTF-8 (Latin-1 names from old disks) cannot be held in a
+// QString: decoding turns the bad bytes into U+FFFD, the name of no file. Such a name travels as a
+// NUL (which no Linux file name holds, so it never names a file) followed by its bytes with the
+// bad ones escaped; adding it reports what is wrong with it instead of a missing file.
+QString NameFromBytes(const QByteArray &Bytes);
+bool IsUndecodableName(const QString &Name);
+// The bytes as text, every byte outside a valid UTF-8 sequence written as \xHH: "caf\xE9.mkv".
+QString EscapedBytes(const QByteArray &Bytes);
+// The name as a user may read it: an undecodable name without its mark, any other as it is.
+QString ShownName(const QString &Name);
+// "Error loading, file name is not valid UTF-8 and cannot be opened: <escaped name>"
+QString UndecodableNameText(const QString &Name);
+// The file name of a dropped address, taken from its bytes (see NameFromBytes); an address that
+// is no local file stays as written.
+QString DroppedName(const QUrl &Url);
 
 // DirPath with exactly one trailing "/".
 QString WithTrailingDelimiter(const QString &DirPath);
@@ -71,15 +104,21 @@ struct TWalkCallbacks
 // The number of files in DirPath accepted by the file-type entry, with its sub-folders when
 // Recurse. Links to folders are followed, but no folder is listed twice in one walk.
 qint64 CountFiles(const QString &DirPath, bool Recurse, int FileTypeIndex, const TWalkCallbacks &Callbacks = {});
-// Hands every accepted file of DirPath to OnFile in the order the listing gives them; a
-// sub-folder met on the way is walked completely before the next entry when Recurse.
-// Answers false when ShouldStop ended the walk.
+// Hands every accepted file of DirPath to OnFile in the order a file manager shows them: each
+// folder's sub-folders first, then its files, both in natural order (TNaturalOrder); a sub-folder
+// is walked completely before the next entry when Recurse. A file whose name is not valid UTF-8
+// comes as a marked name (NameFromBytes); such a sub-folder cannot be entered and is reported
+// to OnSkippedFolder. Answers false when ShouldStop ended the walk.
 bool WalkFiles(const QString &DirPath, bool Recurse, int FileTypeIndex, const TWalkCallbacks &Callbacks);
 
 // The last-list file: UTF-16 LE with byte-order mark, one file name per line, CR LF.
 // Reading takes the encoding from the byte-order mark (UTF-8 without one); lines end at CR LF,
 // CR or LF. False when the file cannot be read.
 bool ReadLastList(const QString &FileName, QStringList &Lines);
+// What the last list holds at close: the listed entries in list order, then the names a stopped
+// start-up load had not reached yet, each name once. Names whose file is gone are left out and
+// counted in Failed.
+QStringList LastListToSave(const QStringList &Listed, const QStringList &NotLoaded, int &Failed);
 // A name holding a line break cannot be one line of the file; such names are left out and
 // answered in Skipped. False when the file cannot be written (the previous file is then gone).
 bool WriteLastList(const QString &FileName, const QStringList &Names, QStringList *Skipped = nullptr);

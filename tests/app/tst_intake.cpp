@@ -1,5 +1,6 @@
 // Files entering and leaving the stream list through the real main window, on real Matroska
 // files made at test time.
+#include "CommandLine.h"
 #include "FixtureBuilder.h"
 #include "MKVResultCodes.h"
 #include "MKVToolCommands.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -39,6 +41,7 @@
 #include <functional>
 #include <memory>
 
+#include <cstdio>
 #include <dirent.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -115,6 +118,18 @@ private:
     __user_cap_header_struct FHeader{};
     __user_cap_data_struct FSaved[2]{};
     bool FDropped = false;
+};
+
+// Takes the addresses the desktop would open, in place of the desktop's programs.
+class TUrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> Opened;
+
+public slots:
+    void Open(const QUrl &Url) { Opened << Url; }
 };
 
 bool CanList(const QString &DirPath)
@@ -371,6 +386,10 @@ private slots:
         QCOMPARE(Main->StreamListModel->rowCount(), 2);
         // The run ends with the flag cleared, so the next one is not stopped before it starts.
         QVERIFY(!Main->CancelProcessing);
+        // The stop is told, so the status does not just rest on the last file added.
+        QCOMPARE(LogCount(QStringLiteral("Adding files stopped: 2 of 5 added.")), 1);
+        QVERIFY(LogTexts().last().endsWith(QStringLiteral(" Adding files stopped: 2 of 5 added.")));
+        QCOMPARE(Main->LabelStatus->text(), QStringLiteral("Adding files stopped: 2 of 5 added."));
         Main->ToolButtonAddClick();
         QVERIFY(!Main->CancelProcessing);
     }
@@ -572,6 +591,189 @@ private slots:
         QCOMPARE(LogCount(QStringLiteral("Successfully saved list, 1 entries (1 failed).")), 1);
     }
 
+    // Stopped during the start-up load of the last list, the names it did not reach yet stay in
+    // the list file for the next start; clearing the list drops them with the rest.
+    void StopDuringTheLastListLoadKeepsTheRest_data()
+    {
+        QTest::addColumn<bool>("Clear");
+        QTest::newRow("closed after the stop") << false;
+        QTest::newRow("cleared, then closed") << true;
+    }
+    void StopDuringTheLastListLoadKeepsTheRest()
+    {
+        QFETCH(bool, Clear);
+        const QString Folder = NewFolder(QStringLiteral("laststop"));
+        QStringList Files;
+        for (const char *Name : {"1.mkv", "2.mkv", "3.mkv", "4.mkv", "6.mkv"})
+            Files << CopyTo(FUntagged, Folder, QString::fromLatin1(Name));
+        const QString Missing = Folder + QStringLiteral("/5.mkv");
+        QVERIFY(WriteBytes(TAppPaths::LastListFileName(),
+                           Utf16File({Files[0], Files[1], Files[2], Files[3], Missing, Files[4]})));
+        {
+            auto Main = MakeMain();
+            connect(Main->ProgressBar, &QProgressBar::valueChanged, Main.get(), [&Main](int Value) {
+                if (Value == 2)
+                    Main->Command(QStringLiteral("Stop processing"))->trigger();
+            });
+            Main->LoadLastStreamList();
+            QCOMPARE(ListedNames(*Main), (QStringList{Files[0], Files[1]}));
+            QCOMPARE(LogCount(QStringLiteral("Adding files stopped: 2 of 6 added.")), 1);
+            QCOMPARE(LogCount(QStringLiteral("Successfully loaded 2 entries (0 failed).")), 1);
+            QVERIFY(Main->AddFileToList(Files[3])); // one of the rest, added by hand meanwhile
+            if (Clear)
+                Main->Command(QStringLiteral("Clear"))->trigger();
+        }
+        if (Clear) {
+            QVERIFY(!QFile::exists(TAppPaths::LastListFileName()));
+            return;
+        }
+        QCOMPARE(ReadBytes(TAppPaths::LastListFileName()), Utf16File({Files[0], Files[1], Files[3], Files[2], Files[4]}));
+        QCOMPARE(LogCount(QStringLiteral("Successfully saved list, 5 entries (1 failed).")), 1);
+    }
+
+    // One file is one entry whatever way it was named: names from the command line and the last
+    // list are made absolute before they enter the list, and the last list stores them so.
+    void RelativeNamesEnterAsAbsolute()
+    {
+        const QString Folder = NewFolder(QStringLiteral("relative"));
+        const QString First = CopyTo(FUntagged, Folder, QStringLiteral("first.mkv"));
+        const QString Second = CopyTo(FUntagged, Folder, QStringLiteral("second.mkv"));
+        QVERIFY(WriteBytes(TAppPaths::LastListFileName(),
+                           Utf16File({QStringLiteral("first.mkv"), QStringLiteral("./none/../second.mkv")})));
+        const QString Previous = QDir::currentPath();
+        QDir::setCurrent(Folder);
+        {
+            auto Main = MakeMain({QStringLiteral("second.mkv"), Second, QStringLiteral("../relative//first.mkv")});
+            Main->show();
+            QTRY_COMPARE_WITH_TIMEOUT(LogCount(QStringLiteral("Error loading, file already loaded: ") + First), 1, 10000);
+            QCOMPARE(ListedNames(*Main), (QStringList{First, Second}));
+            QCOMPARE(LogCount(QStringLiteral("Error loading, file already loaded: ") + Second), 2);
+            QCOMPARE(LogCount(QStringLiteral("Successfully loaded 2 entries (0 failed).")), 1);
+            Main->close();
+        }
+        QDir::setCurrent(Previous);
+        QCOMPARE(ReadBytes(TAppPaths::LastListFileName()), Utf16File({First, Second}));
+    }
+
+    // A season's episodes are shown by the browser and enter the list in a file manager's order,
+    // whatever order the file system lists them in; sub-folders come first.
+    void EpisodesEnterInTheBrowsersOrder()
+    {
+        const QString Folder = NewFolder(QStringLiteral("season"));
+        QStringList Episodes;
+        for (int Episode = 1; Episode <= 12; ++Episode)
+            Episodes << Folder + (Episode % 2 ? QStringLiteral("/Show S01E%1.mkv") : QStringLiteral("/show s01e%1.MKV")).arg(Episode);
+        for (const int Index : {9, 0, 11, 1, 10, 2, 5, 3, 8, 4, 7, 6})
+            CopyTo(FUntagged, Folder, QFileInfo(Episodes.at(Index)).fileName());
+        const QString Extra = CopyTo(FUntagged, Folder + QStringLiteral("/Extras"), QStringLiteral("making of.mkv"));
+        auto Main = MakeMain();
+        Main->SetBrowserFolder(Folder);
+        TBrowserFileModel *Model = Main->ShellListModel;
+        const QModelIndex Root = Main->ShellListViewBrowser->rootIndex();
+        QTRY_COMPARE(Model->rowCount(Root), 13);
+        QStringList Shown;
+        for (int Row = 0; Row < Model->rowCount(Root); ++Row)
+            Shown << Model->filePath(Model->index(Row, 0, Root));
+        QCOMPARE(Shown, QStringList{Folder + QStringLiteral("/Extras")} + Episodes);
+
+        TScriptedDialogs Dialogs;
+        Dialogs.Buttons << IDialogs::dbYes;
+        Main->ToolButtonAdd->click(); // nothing selected: the browser's folder
+        QCOMPARE(ListedNames(*Main), QStringList{Extra} + Episodes);
+    }
+
+    // "Open" and "Open Containing Folder" say so when the desktop has no program for them.
+    void OpeningWithoutAnApplicationSaysSo_data()
+    {
+        QTest::addColumn<QString>("Command");
+        QTest::addColumn<bool>("Handled");
+        QTest::addColumn<bool>("Folder");
+        QTest::newRow("open, a program takes it") << "Open" << true << false;
+        QTest::newRow("open, no program") << "Open" << false << false;
+        QTest::newRow("folder, a program takes it") << "Open Containing Folder" << true << true;
+        QTest::newRow("folder, no program") << "Open Containing Folder" << false << true;
+    }
+    void OpeningWithoutAnApplicationSaysSo()
+    {
+        QFETCH(QString, Command);
+        QFETCH(bool, Handled);
+        QFETCH(bool, Folder);
+        const QString Directory = NewFolder(QStringLiteral("open-with"));
+        const QString File = CopyTo(FUntagged, Directory, QStringLiteral("clip & co.mkv"));
+        const QString Target = Folder ? Directory : File;
+        auto Main = MakeMain();
+        QVERIFY(Main->AddFileToList(File));
+        TUrlCatcher Catcher;
+        if (Handled)
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), &Catcher, "Open");
+        TScriptedDialogs Dialogs;
+        Main->EntryContextCommand(0, Command);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        if (Handled) {
+            QCOMPARE(Catcher.Opened, QList<QUrl>{QUrl::fromLocalFile(Target)});
+            QCOMPARE(Dialogs.Asked, QStringList());
+        } else {
+            QCOMPARE(Dialogs.Asked, QStringList{QStringLiteral("Warning: No application is set up to open this ") +
+                                                (Folder ? QStringLiteral("folder") : QStringLiteral("file")) +
+                                                QStringLiteral(":\r\n") + Target});
+        }
+        QCOMPARE(ListedNames(*Main), QStringList{File});
+    }
+
+    // A file whose name is not UTF-8 is reported for what is wrong with it, not as missing,
+    // whether it comes from a folder, the command line or a drop; the files beside it enter.
+    void NameThatIsNoUtf8IsReported_data()
+    {
+        QTest::addColumn<QString>("Source");
+        QTest::newRow("folder walk") << "folder";
+        QTest::newRow("command line") << "command line";
+        QTest::newRow("dropped") << "drop";
+    }
+    void NameThatIsNoUtf8IsReported()
+    {
+        QFETCH(QString, Source);
+        const QString Folder = NewFolder(QStringLiteral("latin1 ") + Source);
+        const QString Good = CopyTo(FUntagged, Folder, QStringLiteral("good.mkv"));
+        const QByteArray Latin1 = QFile::encodeName(Folder) + "/caf\xE9.mkv";
+        const QString Staged = CopyTo(FUntagged, Folder, QStringLiteral("staged"));
+        if (std::rename(QFile::encodeName(Staged).constData(), Latin1.constData()) != 0)
+            QSKIP("the file system here refuses names that are no UTF-8");
+        const QString Expected = QStringLiteral("Error loading, file name is not valid UTF-8 and cannot be opened: ") +
+                                 Folder + QStringLiteral("/caf\\xE9.mkv");
+        std::unique_ptr<TFormMain> Main;
+        TScriptedDialogs Dialogs;
+        if (Source == QLatin1String("folder")) {
+            Main = MakeMain();
+            Dialogs.Buttons << IDialogs::dbNo;
+            Main->DirOpen(Folder + QLatin1Char('/'));
+            QCOMPARE(Dialogs.Asked.value(0), QStringLiteral("Confirmation: ") + Folder +
+                                                 QStringLiteral("/\r\ncontains 2 Matroska files.\r\nRecurse all subfolders?"));
+        } else if (Source == QLatin1String("command line")) {
+            const QByteArray GoodBytes = QFile::encodeName(Good);
+            const char *const Arguments[] = {"velmora", Latin1.constData(), GoodBytes.constData()};
+            Main = MakeMain(CommandLineArguments(3, Arguments));
+            Main->show();
+        } else {
+            Main = MakeMain();
+            Main->show();
+            QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+            QMimeData Data;
+            Data.setData(QStringLiteral("text/uri-list"),
+                         "file://" + Latin1.toPercentEncoding("/") + "\r\n" + QUrl::fromLocalFile(Good).toEncoded() + "\r\n");
+            // As a drag over the window ends: it enters, then drops.
+            QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Main.get(), &Enter);
+            QVERIFY(Enter.isAccepted());
+            QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Main.get(), &Drop);
+            QVERIFY(Drop.isAccepted());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(ListedNames(*Main), QStringList{Good}, 10000);
+        QCOMPARE(LogCount(Expected), 1);
+        QVERIFY(!TLogFile(TAppPaths::LogFileName()).ReadAll().contains(QStringLiteral("doesn't exists")));
+        QCOMPARE(Dialogs.Asked.size(), Source == QLatin1String("folder") ? 1 : 0);
+    }
+
     void NameWithLineBreakIsLeftOutOfTheLastList()
     {
         const QString Folder = NewFolder(QStringLiteral("linebreak"));
@@ -672,7 +874,7 @@ private slots:
         QVERIFY(QFile::exists(Files[0]));
         Main->ListDeleteFiles({0, 2});
         QCOMPARE(Dialogs.Asked.value(1),
-                 QStringLiteral("Confirmation: Are you sure you want to permanently delete selected 2 files?"));
+                 QStringLiteral("Confirmation: Are you sure you want to move selected 2 files to the trash?"));
         QCOMPARE(ListedNames(*Main), QStringList{Files[2]});
         QVERIFY(!QFile::exists(Files[0]) && !QFile::exists(Files[4]));
         const QString Trash = FData->filePath(QStringLiteral("home/.local/share/Trash/files/"));
@@ -739,7 +941,7 @@ private slots:
         Main->SetBrowserFolder(Folder);
         QCOMPARE(Main->BrowserFolder(), Folder);
         const QModelIndex Root = Main->ShellListViewBrowser->rootIndex();
-        QFileSystemModel *Model = Main->ShellListModel;
+        TBrowserFileModel *Model = Main->ShellListModel;
         // The folder and the three Matroska files; the text file is not shown.
         QTRY_COMPARE(Model->rowCount(Root), 4);
         Main->ComboBoxBrowserFileTypes->setCurrentIndex(2);

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -330,9 +331,19 @@ private slots:
         QCOMPARE(Form.SpinEditThumbnailWidth->maximum(), 5000);
         QCOMPARE(Form.SpinEditThumbnailWidth->singleStep(), 10);
         QCOMPARE(Form.SpinEditThumbnailHeight->singleStep(), 10);
-        QCOMPARE(Form.ComboBoxScaling->itemText(0), QStringLiteral("As Windows (Default)"));
+        QCOMPARE(Form.ComboBoxScaling->itemText(0), QStringLiteral("As system (Default)"));
         QCOMPARE(Form.ComboBoxScaling->itemText(5), QStringLiteral("200%"));
+        QCOMPARE(Form.RadioButtonWindowsDialogs->text(), QStringLiteral("Standard system dialogs"));
         QCOMPARE(Form.ButtonAddPath->toolTip(), QStringLiteral("Add a folder..."));
+        // The captions name the system; the values stored for them are the ones other versions read.
+        Form.ComboBoxScaling->setCurrentIndex(0);
+        Form.RadioButtonWindowsDialogs->setChecked(true);
+        QVERIFY(Form.SaveSettings());
+        const TIniFile Stored(Ini());
+        QCOMPARE(Stored.ReadString(QStringLiteral("Display"), QStringLiteral("Scaling"), QString()), QStringLiteral("0"));
+        QCOMPARE(Stored.ReadString(QStringLiteral("File dialogs"), QStringLiteral("Use Windows"), QString()), QStringLiteral("1"));
+        QCOMPARE(Stored.ReadString(QStringLiteral("File dialogs"), QStringLiteral("Use Quarnel Dialogs"), QString()),
+                 QStringLiteral("0"));
 
         // A stored value that is not in the list leaves the selection where it was.
         Form.ComboBoxScaling->setCurrentIndex(2);
@@ -420,6 +431,39 @@ private slots:
         QCOMPARE(Again.ColumnWidths[5], 140);
         QCOMPARE(Again.BrowserWidth.value_or(-1), 250);
         QCOMPARE(Again.Width, 800);
+    }
+
+    // The dialog opens centred over its owner, and wherever it is put, whole on the screen.
+    void DialogOpensOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("Owner");
+        QTest::addColumn<QPoint>("Moved"); // (0, 0): left where the dialog puts itself
+        QTest::addColumn<bool>("Centred");
+        QTest::newRow("over its owner") << QRect(100, 100, 600, 400) << QPoint() << true;
+        QTest::newRow("over an owner in a corner") << QRect(500, 400, 300, 200) << QPoint() << false;
+        QTest::newRow("moved off the screen") << QRect(100, 100, 600, 400) << QPoint(-2000, 3000) << false;
+    }
+    void DialogOpensOnTheScreen()
+    {
+        QFETCH(QRect, Owner);
+        QFETCH(QPoint, Moved);
+        QFETCH(bool, Centred);
+        QWidget Main;
+        Main.setGeometry(Owner);
+        Main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Main));
+        TFormSettings Form(&Main, Ini(), Fav());
+        if (!Moved.isNull())
+            Form.move(Moved);
+        Form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form));
+        const QRect Screen = Form.screen()->availableGeometry();
+        const QRect Frame = Form.frameGeometry();
+        QVERIFY2(Screen.contains(Frame),
+                 qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(Frame.width()).arg(Frame.height()).arg(Frame.x()).arg(Frame.y())));
+        if (Centred)
+            QVERIFY((Frame.center() - Main.frameGeometry().center()).manhattanLength() <= 4);
+        Form.close();
     }
 
     void RenderDialogForInspection()

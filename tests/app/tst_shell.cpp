@@ -3,6 +3,7 @@
 #include "TAppLog.h"
 #include "TAppPaths.h"
 #include "TAudioLibrary.h"
+#include "TBrowserColumns.h"
 #include "TDirectMode.h"
 #include "TDisplayScale.h"
 #include "TFormLog.h"
@@ -13,20 +14,26 @@
 #include "TSignalCloser.h"
 #include "TPlainStreamListHost.h"
 #include "TWorkerReports.h"
+#include "WindowPlace.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QThread>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 
 #include <csignal>
@@ -49,6 +56,35 @@ QByteArray ReadBytes(const QString &FileName)
 QStringList LogLines(const QString &FileName)
 {
     return TLogFile(FileName).ReadAll().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+void WriteSettings(const QString &Text)
+{
+    QFile File(TAppPaths::SettingsFileName());
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    QStringEncoder Encoder(QStringEncoder::Utf16LE);
+    File.write(QByteArray("\xFF\xFE", 2) + QByteArray(Encoder.encode(Text)));
+}
+
+// The window's place as it is stored: that of its contents, without the frame.
+QRect Place(const QWidget &Window)
+{
+    return Window.geometry();
+}
+
+QRect StoredPlace(const QString &Section, const QStringList &Keys)
+{
+    const TIniFile Ini(TAppPaths::SettingsFileName());
+    return QRect(Ini.ReadInteger(Section, Keys.at(0), -1), Ini.ReadInteger(Section, Keys.at(1), -1),
+                 Ini.ReadInteger(Section, Keys.at(2), -1), Ini.ReadInteger(Section, Keys.at(3), -1));
+}
+
+const QStringList MainKeys{"X", "Y", "Width", "Height"};
+const QStringList LogKeys{"Window position X", "Window position Y", "Window width", "Window height"};
+
+QRect AvailableScreen()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
 } // namespace
@@ -148,13 +184,13 @@ private slots:
         QCOMPARE(Main->StatusBarPanels[0]->text(), QStringLiteral("Ready."));
         QCOMPARE(Main->StatusBarPanels[1]->text(), QStringLiteral("0 files"));
         Main->Log(QStringLiteral("Tom & Jerry && friends"));
-        QCOMPARE(Main->LabelStatus->text(), QStringLiteral("Tom && Jerry &&&& friends"));
+        QCOMPARE(Main->LabelStatus->text(), QStringLiteral("Tom & Jerry && friends"));
         QVERIFY(LogLines(TAppPaths::LogFileName()).last().endsWith(QStringLiteral(" Tom & Jerry && friends")));
 
         Main->CreateFormLog();
         TFormLog *Form = Main->FormLog();
         QVERIFY(!Form->isVisible());
-        QCOMPARE(Form->geometry(), QRect(64, 512, 800, 600));
+        QCOMPARE(Place(*Form), QRect(64, 512, 800, 600)); // the designed place, until shown
         QCOMPARE(Form->windowTitle(), QStringLiteral("Log"));
         Form->show();
         QVERIFY(Form->Text().contains(QStringLiteral("Tom & Jerry")));
@@ -167,16 +203,212 @@ private slots:
         QCOMPARE(Form->Text(), QString());
         QVERIFY(QFile::exists(TAppPaths::LogFileName())); // "Clear" leaves the file alone
 
-        Form->setGeometry(70, 80, 640, 480);
+        Form->setGeometry(70, 80, 440, 380);
+        QTRY_COMPARE(Place(*Form), QRect(70, 80, 440, 380));
         Form->close();
         QVERIFY(!Form->isVisible());
-        const TIniFile Ini(TAppPaths::SettingsFileName());
-        QCOMPARE(Ini.ReadInteger(QStringLiteral("Log"), QStringLiteral("Window width"), 0), 640);
-        QCOMPARE(Ini.ReadInteger(QStringLiteral("Log"), QStringLiteral("Window height"), 0), 480);
-        QCOMPARE(Ini.ReadInteger(QStringLiteral("Log"), QStringLiteral("Window position X"), 0), 70);
-        Form->show(); // geometry read back when shown
-        QCOMPARE(Form->size(), QSize(640, 480));
+        QCOMPARE(StoredPlace(QStringLiteral("Log"), LogKeys), QRect(70, 80, 440, 380));
+        Form->setGeometry(200, 10, 300, 200);
+        Form->show(); // the place is read back when shown
+        QTRY_COMPARE(Place(*Form), QRect(70, 80, 440, 380));
         Form->close();
+    }
+
+    // The status label shows a logged text as it was logged: one "&" is one "&", and a name that
+    // looks like markup is not taken as markup.
+    void StatusLabelShowsTheTextAsLogged_data()
+    {
+        QTest::addColumn<QString>("Text");
+        QTest::newRow("one ampersand") << "Error loading, file doesn't exists: /v/Tom & Jerry.mkv";
+        QTest::newRow("two ampersands") << "A && B";
+        QTest::newRow("looks like markup") << "Loading of file successful: /v/<b>bold</b>.mkv";
+        QTest::newRow("looks like an entity") << "/v/Fish &amp; Chips.mkv";
+    }
+    void StatusLabelShowsTheTextAsLogged()
+    {
+        QFETCH(QString, Text);
+        auto Main = MakeMain();
+        QLabel *Label = Main->LabelStatus;
+        Label->setFixedSize(500, 30);
+        Main->Log(Text);
+        // What a label that shows plain text shows for the same text, in the same place.
+        QLabel Expected;
+        Expected.setTextFormat(Qt::PlainText);
+        Expected.setText(Text);
+        Expected.setFont(Label->font());
+        Expected.setPalette(Label->palette());
+        Expected.setAlignment(Label->alignment());
+        Expected.setMargin(Label->margin());
+        Expected.setIndent(Label->indent());
+        Expected.setFixedSize(Label->size());
+        QCOMPARE(Label->grab().toImage().convertToFormat(QImage::Format_ARGB32),
+                 Expected.grab().toImage().convertToFormat(QImage::Format_ARGB32));
+
+        Main->LabelStatus->clear();
+        TWorkerReports Reports;
+        Main->ConnectWorkerReports(&Reports);
+        emit Reports.StatusMessage(Text);
+        QCoreApplication::sendPostedEvents(Main.get());
+        QCOMPARE(Label->grab().toImage().convertToFormat(QImage::Format_ARGB32),
+                 Expected.grab().toImage().convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // Saved and restored through the settings file, the window comes back where it was left,
+    // start after start, frame included.
+    void MainWindowComesBackWhereItWasLeft()
+    {
+        const QRect Left(AvailableScreen().left() + 40, AvailableScreen().top() + 40, 560, 420);
+        for (int Start = 1; Start <= 3; ++Start) {
+            auto Main = MakeMain();
+            Main->show();
+            QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+            if (Start == 1) {
+                // Maximised on the first start; the user makes it a normal window and moves it.
+                Main->setWindowState(Qt::WindowNoState);
+                Main->setGeometry(Left);
+            }
+            QTRY_COMPARE(Place(*Main), Left);
+            QVERIFY(Main->frameGeometry() != Main->geometry()); // the frame makes a difference
+            Main.reset();
+            QCOMPARE(StoredPlace(QStringLiteral("Window"), MainKeys), Left);
+            QCOMPARE(TIniFile(TAppPaths::SettingsFileName()).ReadInteger(QStringLiteral("Window"), QStringLiteral("State"), -1), 1);
+        }
+    }
+
+    void StoredPlaceOffTheScreensComesBackOnIt_data()
+    {
+        QTest::addColumn<QRect>("Stored");
+        QTest::addColumn<bool>("Kept"); // the place fits and is taken as it is
+        QTest::newRow("fits") << QRect(40, 40, 500, 380) << true;
+        QTest::newRow("title bar above the top") << QRect(20, -300, 500, 380) << false;
+        QTest::newRow("far up and left") << QRect(-5000, -5000, 500, 380) << false;
+        QTest::newRow("right of the screen, a monitor that is gone") << QRect(3000, 10, 500, 380) << false;
+        QTest::newRow("below the screen") << QRect(20, 4000, 500, 380) << false;
+        QTest::newRow("larger than the screen") << QRect(0, 0, 4000, 3000) << false;
+    }
+    void StoredPlaceOffTheScreensComesBackOnIt()
+    {
+        QFETCH(QRect, Stored);
+        QFETCH(bool, Kept);
+        WriteSettings(QStringLiteral("[Window]\r\nState=1\r\nX=%1\r\nY=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                          .arg(Stored.x())
+                          .arg(Stored.y())
+                          .arg(Stored.width())
+                          .arg(Stored.height()));
+        auto Main = MakeMain();
+        Main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+        QVERIFY2(AvailableScreen().contains(Main->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(Main->frameGeometry().x())
+                                .arg(Main->frameGeometry().y())
+                                .arg(Main->frameGeometry().width())
+                                .arg(Main->frameGeometry().height())));
+        if (Kept)
+            QCOMPARE(Place(*Main), Stored);
+    }
+
+    // The log window's designed place and a stored one off the screen both come back whole on
+    // the screen; its buttons are never below the edge.
+    void LogWindowComesOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("Settings");
+        QTest::newRow("designed place") << "";
+        QTest::newRow("stored off the screen")
+            << "[Log]\r\nWindow position X=-900\r\nWindow position Y=5000\r\nWindow width=300\r\nWindow height=200\r\n";
+    }
+    void LogWindowComesOnTheScreen()
+    {
+        QFETCH(QString, Settings);
+        WriteSettings(Settings);
+        auto Main = MakeMain();
+        Main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+        Main->CreateFormLog();
+        TFormLog *Form = Main->FormLog();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form));
+        QVERIFY(AvailableScreen().contains(Form->frameGeometry()));
+        const QRect Shown = Place(*Form);
+        Form->close();
+        Form->show();
+        QTRY_COMPARE(Place(*Form), Shown);
+        Form->close();
+    }
+
+    // Where the window system places windows itself (Wayland), only sizes are restored, and the
+    // positions stored are never replaced by the 0 such a system reports.
+    void WithoutPositionsOnlySizesCount()
+    {
+        QWidget Window;
+        Window.setGeometry(50, 60, 100, 100);
+        RestoreWindowPlace(Window, QRect(300, 200, 400, 300), false);
+        QCOMPARE(Place(Window), QRect(50, 60, 400, 300));
+        int X = 300;
+        int Y = 200;
+        int Width = 0;
+        int Height = 0;
+        Window.resize(410, 310);
+        StoreWindowPlace(Window, X, Y, Width, Height, false);
+        QCOMPARE(QRect(X, Y, Width, Height), QRect(300, 200, 410, 310));
+        StoreWindowPlace(Window, X, Y, Width, Height, true);
+        QCOMPARE(QRect(X, Y, Width, Height), QRect(50, 60, 410, 310));
+    }
+
+    // The browser's file list keeps its columns: widths (at 96 dots per inch), places and the
+    // sort, written when the list is clicked and when the window closes, read by the next run.
+    void BrowserColumnsKeptAcrossARestart()
+    {
+        {
+            auto Main = MakeMain();
+            QHeaderView *Header = Main->ShellListViewBrowser->header();
+            QCOMPARE(Header->count(), 4);
+            for (int Column : {0, 1, 2}) // no stored widths yet
+                QCOMPARE(Header->sectionSize(Column), TBrowserColumns::DefaultWidth);
+            Header->resizeSection(0, 230);
+            Header->resizeSection(1, 70);
+            Header->moveSection(Header->visualIndex(2), 0);
+            Main->show();
+            QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+            QTest::mouseClick(Main->ShellListViewBrowser->viewport(), Qt::LeftButton);
+            const TIniFile Clicked(TAppPaths::SettingsFileName());
+            QCOMPARE(Clicked.ReadInteger(QStringLiteral("ShellListView ShellListViewBrowser"),
+                                         QStringLiteral("Columns 4 Column 0 Width"), -1),
+                     230);
+            Header->resizeSection(0, 240);
+            Header->setSortIndicator(1, Qt::DescendingOrder);
+        }
+        const TIniFile Ini(TAppPaths::SettingsFileName());
+        const QString Section = QStringLiteral("ShellListView ShellListViewBrowser");
+        const QList<QPair<QString, int>> Expected{{"Columns 4 Column 0 Width", 240}, {"Columns 4 Column 1 Width", 70},
+                                                  {"Columns 4 Column 2 Order", 0},   {"Columns 4 Column 0 Order", 1},
+                                                  {"Columns 4 Column 1 Order", 2},   {"Columns 4 Column 3 Order", 3},
+                                                  {"Columns 4 ColumnToSort", 1},     {"Columns 4 SortAscending", 0}};
+        for (const auto &[Key, Value] : Expected)
+            QVERIFY2(Ini.ReadInteger(Section, Key, -1) == Value, qPrintable(Key));
+
+        auto Main = MakeMain();
+        const QHeaderView *Header = Main->ShellListViewBrowser->header();
+        QCOMPARE(Header->sectionSize(0), 240);
+        QCOMPARE(Header->sectionSize(1), 70);
+        QCOMPARE(Header->visualIndex(2), 0);
+        QCOMPARE(Header->visualIndex(0), 1);
+        QCOMPARE(Header->sortIndicatorSection(), 1);
+        QCOMPARE(Header->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
+    void BrowserColumnsStoredAt96DotsPerInch()
+    {
+        QTreeView View;
+        View.setModel(new QStandardItemModel(1, 4, &View));
+        DisplayScale().SetScale(192);
+        View.header()->resizeSection(0, 224);
+        const TBrowserColumns Stored = TBrowserColumns::FromHeader(*View.header());
+        QCOMPARE(Stored.Columns.value(0).Width, 112);
+        View.header()->resizeSection(0, 10);
+        Stored.ApplyTo(*View.header());
+        QCOMPARE(View.header()->sectionSize(0), 224);
+        DisplayScale().SetScale(96);
     }
 
     void CommandsAndTheirState_data()
@@ -296,7 +528,7 @@ private slots:
         emit Reports.StatusMessage(QStringLiteral("Quick search found 2 matches for \"A & B\"."));
         emit Reports.QuickSearchFinished();
         QCoreApplication::sendPostedEvents(Main.get());
-        QCOMPARE(Main->LabelStatus->text(), QStringLiteral("Quick search found 2 matches for \"A && B\"."));
+        QCOMPARE(Main->LabelStatus->text(), QStringLiteral("Quick search found 2 matches for \"A & B\"."));
         QCOMPARE(Main->ProgressBar->maximum(), 100);
         QCOMPARE(Main->ProgressBar->value(), 0);
         QCOMPARE(Main->QuickSearchThread, nullptr);
@@ -326,11 +558,24 @@ private slots:
     void SplashClosesAfterStartup()
     {
         auto Main = MakeMain(true);
-        QVERIFY(Main->FormAbout()->isVisible());
+        TAboutBox *About = Main->FormAbout();
+        QVERIFY(About->isVisible());
         QVERIFY(Main->Startup);
         Main->show();
         QVERIFY(!Main->Startup);
-        QTRY_VERIFY_WITH_TIMEOUT(!Main->FormAbout()->isVisible(), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+        // Shown before the main window, the splash still stays in front of it: the window system
+        // keeps it above the window it belongs to, and above others.
+        QCoreApplication::processEvents();
+        QVERIFY(About->isVisible());
+        QVERIFY(About->windowHandle());
+        QCOMPARE(About->windowHandle()->transientParent(), Main->windowHandle());
+        QVERIFY(About->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(AvailableScreen().contains(About->frameGeometry()));
+        QTRY_VERIFY_WITH_TIMEOUT(!About->isVisible(), 5000);
+        // Afterwards the about box is an ordinary dialog again.
+        QVERIFY(!About->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!About->windowFlags().testFlag(Qt::FramelessWindowHint));
     }
 
     void AboutBoxNamesProgramAndVersion()

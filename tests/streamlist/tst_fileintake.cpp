@@ -1,12 +1,19 @@
 // The widget-free rules of file intake: which names are taken, the folder walks, the last-list
 // file and the dialog texts.
 #include "TFileIntake.h"
+#include "TNaturalOrder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::FileIntake;
@@ -30,6 +37,30 @@ bool WriteBytes(const QString &FileName, const QByteArray &Bytes)
     QFile File(FileName);
     return File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size();
 }
+
+// Makes an empty file or a folder under a name given as bytes, which QFile cannot do for bytes
+// that are no UTF-8.
+bool TouchBytes(const QByteArray &Path)
+{
+    const int Handle = ::open(Path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    return Handle >= 0 && ::close(Handle) == 0;
+}
+
+bool MakeFolderBytes(const QByteArray &Path)
+{
+    return ::mkdir(Path.constData(), 0755) == 0;
+}
+
+// Restores the working folder when the test leaves it.
+class TWorkingFolder
+{
+public:
+    explicit TWorkingFolder(const QString &Path) : FPrevious(QDir::currentPath()) { QDir::setCurrent(Path); }
+    ~TWorkingFolder() { QDir::setCurrent(FPrevious); }
+
+private:
+    QString FPrevious;
+};
 
 } // namespace
 
@@ -99,15 +130,208 @@ private slots:
         QCOMPARE(FolderQuestion(QStringLiteral("/v/"), 5, 0),
                  QStringLiteral("/v/\r\ncontains 5 Matroska files.\r\nRecurse all subfolders?"));
         QCOMPARE(UnsupportedDropText(QStringLiteral("/v/a.avi")), QStringLiteral("/v/a.avi\r\nFile format not supported."));
-        QCOMPARE(DeleteFilesQuestion(3), QStringLiteral("Are you sure you want to permanently delete selected 3 files?"));
+        QCOMPARE(DeleteFilesQuestion(3), QStringLiteral("Are you sure you want to move selected 3 files to the trash?"));
         QCOMPARE(OpenDialogTitle(), QStringLiteral("Open Matroska file..."));
-        QCOMPARE(ToQtFilter(OpenDialogFilter()),
-                 QStringLiteral("All supported files (*.mkv,*.mka,*.mks,*.mk3d) (*.mkv *.MKV *.mka *.MKA *.mks *.MKS *.mk3d *.MK3D);;"
-                                "MKV video files (*.mkv) (*.mkv *.MKV);;MKA audio files (*.mka) (*.mka *.MKA);;"
-                                "MKS subtitle files (*.mks) (*.mks *.MKS);;MK3D video files (*.mk3d) (*.mk3d *.MK3D);;"
-                                "All files (*.*) (*)"));
         QCOMPARE(WithTrailingDelimiter(QStringLiteral("/v//")), QStringLiteral("/v/"));
         QCOMPARE(WithTrailingDelimiter(QStringLiteral("/")), QStringLiteral("/"));
+    }
+
+    // Each filter shows one list of patterns, and a dialog that matches names case-sensitively
+    // (as the system's dialogs do) still finds upper-case extensions with it.
+    void OpenDialogFilters_data()
+    {
+        QTest::addColumn<QString>("Shown");
+        QTest::addColumn<QStringList>("Matched");
+        QTest::addColumn<QStringList>("NotMatched");
+        const QStringList Filters = ToQtFilter(OpenDialogFilter()).split(QStringLiteral(";;"));
+        QCOMPARE(Filters.size(), 6);
+        QTest::newRow("all supported")
+            << Filters.at(0) << QStringList{"a.mkv", "B.MKA", "c.mks", "D.MK3D"} << QStringList{"a.avi", "a.mkv.txt"};
+        QTest::newRow("mkv") << Filters.at(1) << QStringList{"a.mkv", "A.MKV"} << QStringList{"a.mka"};
+        QTest::newRow("mka") << Filters.at(2) << QStringList{"a.mka", "A.MKA"} << QStringList{"a.mkv"};
+        QTest::newRow("mks") << Filters.at(3) << QStringList{"a.mks", "A.MKS"} << QStringList{"a.mkv"};
+        QTest::newRow("mk3d") << Filters.at(4) << QStringList{"a.mk3d", "A.MK3D"} << QStringList{"a.mkv"};
+        QTest::newRow("all files") << Filters.at(5) << QStringList{"a.avi", "README", ".hidden"} << QStringList{};
+    }
+    void OpenDialogFilters()
+    {
+        QFETCH(QString, Shown);
+        QFETCH(QStringList, Matched);
+        QFETCH(QStringList, NotMatched);
+        // How Qt splits a filter into its description and patterns.
+        static const QRegularExpression Filter(QStringLiteral("^(.*) \\(([^()]*)\\)$"));
+        const QRegularExpressionMatch Parts = Filter.match(Shown);
+        QVERIFY2(Parts.hasMatch(), qPrintable(Shown));
+        QVERIFY2(!Parts.captured(1).contains(QLatin1Char('(')), qPrintable(Shown)); // one list only
+        const QStringList Patterns = Parts.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QCOMPARE(QSet<QString>(Patterns.begin(), Patterns.end()).size(), Patterns.size());
+        const auto Matches = [&Patterns](const QString &Name) {
+            for (const QString &Pattern : Patterns)
+                if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(Pattern)).match(Name).hasMatch())
+                    return true;
+            return false;
+        };
+        for (const QString &Name : Matched)
+            QVERIFY2(Matches(Name), qPrintable(Shown + QStringLiteral(" misses ") + Name));
+        for (const QString &Name : NotMatched)
+            QVERIFY2(!Matches(Name), qPrintable(Shown + QStringLiteral(" takes ") + Name));
+    }
+
+    void EntryNames_data()
+    {
+        QTest::addColumn<QString>("Given");
+        QTest::addColumn<QString>("Entry"); // "~" stands for the working folder
+        QTest::newRow("absolute") << "/v/a.mkv" << "/v/a.mkv";
+        QTest::newRow("relative") << "a.mkv" << "~/a.mkv";
+        QTest::newRow("dot and doubled slash") << "./sub//a.mkv" << "~/sub/a.mkv";
+        QTest::newRow("dot-dot") << "sub/../a.mkv" << "~/a.mkv";
+        QTest::newRow("absolute, uncleaned") << "/v/./x/../a.mkv" << "/v/a.mkv";
+        QTest::newRow("link kept, not resolved") << "link.mkv" << "~/link.mkv";
+        QTest::newRow("empty stays empty") << "" << "";
+    }
+    void EntryNames()
+    {
+        QFETCH(QString, Given);
+        QFETCH(QString, Entry);
+        QTemporaryDir Dir;
+        QVERIFY(Touch(Dir.filePath(QStringLiteral("a.mkv"))));
+        QVERIFY(QFile::link(Dir.filePath(QStringLiteral("a.mkv")), Dir.filePath(QStringLiteral("link.mkv"))));
+        const TWorkingFolder Working(Dir.path());
+        Entry.replace(QLatin1Char('~'), QDir::currentPath());
+        QCOMPARE(EntryName(Given), Entry);
+        QCOMPARE(EntryName(Entry), Entry);
+        // A name that is no UTF-8 is placed the same way and stays marked.
+        if (!Given.isEmpty()) {
+            const QString Latin1 = EntryName(NameFromBytes(QFile::encodeName(Given) + "\xE9"));
+            QVERIFY(IsUndecodableName(Latin1));
+            QCOMPARE(ShownName(Latin1), Entry + QStringLiteral("\\xE9"));
+        }
+    }
+
+    void NamesFromBytes_data()
+    {
+        QTest::addColumn<QByteArray>("Bytes");
+        QTest::addColumn<bool>("Undecodable");
+        QTest::addColumn<QString>("Shown");
+        QTest::newRow("ASCII") << QByteArray("/v/cafe.mkv") << false << "/v/cafe.mkv";
+        QTest::newRow("UTF-8") << QByteArray("/v/caf\xC3\xA9.mkv") << false << "/v/café.mkv";
+        QTest::newRow("U+FFFD written as UTF-8 is a name") << QByteArray("/v/\xEF\xBF\xBD.mkv") << false << "/v/\uFFFD.mkv";
+        QTest::newRow("Latin-1") << QByteArray("/v/caf\xE9.mkv") << true << "/v/caf\\xE9.mkv";
+        QTest::newRow("Latin-1 beside UTF-8") << QByteArray("/v/\xC3\xA9t\xE9.mkv") << true << "/v/ét\\xE9.mkv";
+        QTest::newRow("cut sequence at the end") << QByteArray("/v/a\xC3") << true << "/v/a\\xC3";
+        QTest::newRow("overlong slash") << QByteArray("/v/\xC0\xAF.mkv") << true << "/v/\\xC0\\xAF.mkv";
+        QTest::newRow("surrogate") << QByteArray("/v/\xED\xA0\x80") << true << "/v/\\xED\\xA0\\x80";
+    }
+    void NamesFromBytes()
+    {
+        QFETCH(QByteArray, Bytes);
+        QFETCH(bool, Undecodable);
+        QFETCH(QString, Shown);
+        const QString Name = NameFromBytes(Bytes);
+        QCOMPARE(IsUndecodableName(Name), Undecodable);
+        QCOMPARE(ShownName(Name), Shown);
+        QCOMPARE(EntryName(Name), Undecodable ? Name : Shown);
+        QVERIFY(!QFileInfo::exists(Name) || !Undecodable);
+        if (Undecodable)
+            QCOMPARE(UndecodableNameText(Name),
+                     QStringLiteral("Error loading, file name is not valid UTF-8 and cannot be opened: ") + Shown);
+        // A dropped address carries the same bytes percent-encoded.
+        QUrl Url(QStringLiteral("file://"));
+        Url.setPath(QString::fromLatin1(Bytes.toPercentEncoding("/")), QUrl::TolerantMode);
+        QCOMPARE(DroppedName(Url), Name);
+    }
+
+    void DroppedAddresses()
+    {
+        QCOMPARE(DroppedName(QUrl::fromLocalFile(QStringLiteral("/v/ü b#1%20.mkv"))), QStringLiteral("/v/ü b#1%20.mkv"));
+        QCOMPARE(DroppedName(QUrl(QStringLiteral("https://example.org/a.mkv"))), QStringLiteral("https://example.org/a.mkv"));
+        const QString Latin1 = DroppedName(QUrl::fromEncoded("file:///v/caf%E9.mkv"));
+        QVERIFY(IsUndecodableName(Latin1));
+        QCOMPARE(UnsupportedDropText(DroppedName(QUrl::fromEncoded("file:///v/caf%E9.avi"))),
+                 QStringLiteral("/v/caf\\xE9.avi\r\nFile format not supported."));
+        QVERIFY(DroppedNameAccepted(Latin1)); // so adding it says what is wrong with it
+    }
+
+    void NaturalOrder_data()
+    {
+        QTest::addColumn<QString>("First");
+        QTest::addColumn<QString>("Second");
+        QTest::newRow("numbers by value") << "S01E2.mkv" << "S01E10.mkv";
+        QTest::newRow("numbers by value, other case") << "s01e2.mkv" << "S01E10.mkv";
+        QTest::newRow("letters ignore case") << "apple.mkv" << "Banana.mkv";
+        QTest::newRow("same but case: lower first") << "show.mkv" << "Show.mkv";
+        QTest::newRow("same number, more zeros: still an order") << "E02.mkv" << "E2.mkv";
+        QTest::newRow("season before episode digits") << "S1E9.mkv" << "S2E1.mkv";
+    }
+    void NaturalOrder()
+    {
+        QFETCH(QString, First);
+        QFETCH(QString, Second);
+        const TNaturalOrder Order;
+        QVERIFY(Order.Compare(First, Second) < 0);
+        QVERIFY(Order.Compare(Second, First) > 0);
+        QCOMPARE(Order.Compare(First, First), 0);
+    }
+
+    // Episodes enter the list in the order a file manager shows them, whatever the order the
+    // file system lists them in; sub-folders come first.
+    void WalkTakesNaturalOrder()
+    {
+        QTemporaryDir Dir;
+        const QString Root = Dir.path() + QLatin1Char('/');
+        QStringList Episodes;
+        for (int Episode = 1; Episode <= 12; ++Episode)
+            Episodes << (Episode % 3 == 0 ? QStringLiteral("SHOW s01e%1.MKV")
+                                          : Episode % 3 == 1 ? QStringLiteral("Show S01E%1.mkv")
+                                                             : QStringLiteral("show S01E%1.mkv"))
+                            .arg(Episode);
+        // Made out of order, so the file system's own order is not the answer by chance.
+        for (const int Index : {7, 0, 11, 2, 9, 1, 4, 10, 3, 8, 5, 6})
+            QVERIFY(Touch(Root + Episodes.at(Index)));
+        QVERIFY(QDir().mkpath(Root + QStringLiteral("Extras 10")));
+        QVERIFY(QDir().mkpath(Root + QStringLiteral("extras 9")));
+        QVERIFY(Touch(Root + QStringLiteral("Extras 10/b.mkv")));
+        QVERIFY(Touch(Root + QStringLiteral("extras 9/a.mkv")));
+        QStringList Expected{Root + QStringLiteral("extras 9/a.mkv"), Root + QStringLiteral("Extras 10/b.mkv")};
+        for (const QString &Episode : std::as_const(Episodes))
+            Expected << Root + Episode;
+
+        QStringList Files;
+        TWalkCallbacks Adding;
+        Adding.OnFile = [&Files](const QString &Name) { Files << Name; };
+        QVERIFY(WalkFiles(Root, true, 0, Adding));
+        QCOMPARE(Files, Expected);
+        QStringList Folders;
+        TWalkCallbacks Counting;
+        Counting.OnFolder = [&Folders](const QString &Folder) { Folders << Folder; };
+        QCOMPARE(CountFiles(Root, true, 0, Counting), 14);
+        QCOMPARE(Folders, (QStringList{Root, Root + QStringLiteral("extras 9/"), Root + QStringLiteral("Extras 10/")}));
+    }
+
+    // Names that are no UTF-8 are met on the walk and reported, not lost or mistaken for others.
+    void WalkMeetsNamesThatAreNoUtf8()
+    {
+        QTemporaryDir Dir;
+        const QString Root = Dir.path() + QLatin1Char('/');
+        const QByteArray RootBytes = QFile::encodeName(Root);
+        if (!TouchBytes(RootBytes + "caf\xE9.mkv") || !MakeFolderBytes(RootBytes + "d\xE9j\xE0"))
+            QSKIP("the file system here refuses names that are no UTF-8");
+        QVERIFY(TouchBytes(RootBytes + "d\xE9j\xE0/inside.mkv"));
+        QVERIFY(Touch(Root + QStringLiteral("good.mkv")));
+        QStringList Files;
+        QStringList Skipped;
+        TWalkCallbacks Adding;
+        Adding.OnFile = [&Files](const QString &Name) { Files << Name; };
+        Adding.OnSkippedFolder = [&Skipped](const QString &Folder, const QString &Reason) {
+            Skipped << Folder + QStringLiteral(": ") + Reason;
+        };
+        QVERIFY(WalkFiles(Root, true, 0, Adding));
+        QCOMPARE(Files.size(), 2);
+        QVERIFY(IsUndecodableName(Files.at(0)));
+        QCOMPARE(ShownName(Files.at(0)), Root + QStringLiteral("caf\\xE9.mkv"));
+        QCOMPARE(Files.at(1), Root + QStringLiteral("good.mkv"));
+        QCOMPARE(Skipped, QStringList{Root + QStringLiteral("d\\xE9j\\xE0/: the folder name is not valid UTF-8")});
+        QCOMPARE(CountFiles(Root, true, 0), 2);
     }
 
     void WalkOrderStopAndLoops()
@@ -135,9 +359,8 @@ private slots:
         Adding.OnFile = [&Files](const QString &Name) { Files << Name; };
         Adding.OnSkippedFolder = [&Skipped](const QString &Folder, const QString &) { Skipped << Folder; };
         QVERIFY(WalkFiles(Root, true, 0, Adding));
-        Files.sort();
-        QCOMPARE(Files, (QStringList{Root + "a.mkv", Root + "dangling.mkv", Root + "folder.mkv/e.mkv",
-                                     Root + "sub/c.mka", Root + "sub/deeper/d.mks"}));
+        QCOMPARE(Files, (QStringList{Root + "folder.mkv/e.mkv", Root + "sub/deeper/d.mks", Root + "sub/c.mka",
+                                     Root + "a.mkv", Root + "dangling.mkv"}));
         QCOMPARE(Skipped, QStringList{Root + "sub/deeper/up/"});
 
         // A stop is looked at before every entry and ends the walk at every depth.
@@ -181,6 +404,43 @@ private slots:
         QCOMPARE(Read, Lines);
         QVERIFY(!ReadLastList(Dir.filePath(QStringLiteral("missing")), Read));
         QVERIFY(Read.isEmpty());
+    }
+
+    void LastListToSaveAtClose_data()
+    {
+        QTest::addColumn<QStringList>("Listed");
+        QTest::addColumn<QStringList>("NotLoaded");
+        QTest::addColumn<QStringList>("Saved");
+        QTest::addColumn<int>("Failed");
+        QTest::newRow("listed only") << QStringList{"b", "a"} << QStringList{} << QStringList{"b", "a"} << 0;
+        QTest::newRow("the rest after the listed")
+            << QStringList{"a"} << QStringList{"c", "b"} << QStringList{"a", "c", "b"} << 0;
+        QTest::newRow("a name listed meanwhile is written once")
+            << QStringList{"a", "c"} << QStringList{"b", "c"} << QStringList{"a", "c", "b"} << 0;
+        QTest::newRow("gone files fail, listed or not")
+            << QStringList{"a", "gone1"} << QStringList{"gone2", "b"} << QStringList{"a", "b"} << 2;
+        QTest::newRow("relative rest made absolute")
+            << QStringList{"a"} << QStringList{"./b"} << QStringList{"a", "b"} << 0;
+    }
+    void LastListToSaveAtClose()
+    {
+        QFETCH(QStringList, Listed);
+        QFETCH(QStringList, NotLoaded);
+        QFETCH(QStringList, Saved);
+        QFETCH(int, Failed);
+        QTemporaryDir Dir;
+        for (const char *Name : {"a", "b", "c"})
+            QVERIFY(Touch(Dir.filePath(QString::fromLatin1(Name))));
+        const TWorkingFolder Working(Dir.path());
+        const auto InDir = [&Dir](QStringList Names) {
+            for (QString &Name : Names)
+                if (!Name.startsWith(QLatin1Char('.')))
+                    Name = Dir.filePath(Name);
+            return Names;
+        };
+        int Counted = -1;
+        QCOMPARE(LastListToSave(InDir(Listed), InDir(NotLoaded), Counted), InDir(Saved));
+        QCOMPARE(Counted, Failed);
     }
 
     void LastListWriting()
