@@ -204,11 +204,12 @@ TToolResult RunProcessWithResult(const QString &Program, const QStringList &Argu
     }
     if (StopCode != mkvrcSuccess) {
         // Killed before it is reaped, so the group id still belongs to this child's group. No
-        // grace period: the runs that may be stopped only read, and a stop must be prompt.
+        // grace period: the runs that may be stopped only read, and a stop must be prompt. The
+        // child itself is killed too: it may have left its group, and the wait below would then
+        // last as long as it does.
         if (Group > 0)
             ::kill(-Group, SIGKILL);
-        else
-            Process.kill();
+        Process.kill();
         Process.waitForFinished(-1);
         Tail.Append(Process.readAll());
         Result.ExitCode = StopCode;

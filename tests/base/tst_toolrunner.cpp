@@ -229,13 +229,22 @@ private slots:
     void StoppedToolsAndTheirChildrenAreKilled_data()
     {
         QTest::addColumn<bool>("ByCancel");
-        QTest::newRow("deadline") << false;
-        QTest::newRow("cancel flag set by another thread") << true;
+        QTest::addColumn<QString>("Script");
+        const QString WithChild = QStringLiteral("sleep 60 & echo started; echo $! > \"$0\"; sleep 60; echo finished");
+        QTest::newRow("deadline") << false << WithChild;
+        QTest::newRow("cancel flag set by another thread") << true << WithChild;
+        // The tool moves itself into our own process group, so the group the runner made for it
+        // is empty; the tool itself must still be stopped.
+        QTest::newRow("tool that left its group")
+            << false
+            << QStringLiteral("echo started; echo $$ > \"$0\"; exec perl -e "
+                              "'setpgrp(0, getpgrp(getppid())) or exit 9; sleep 60; print \"finished\\n\"'");
     }
 
     void StoppedToolsAndTheirChildrenAreKilled()
     {
         QFETCH(bool, ByCancel);
+        QFETCH(QString, Script);
         QTemporaryDir Dir;
         const QString ChildPid = Dir.filePath(QStringLiteral("child"));
         std::atomic<bool> Cancel{false};
@@ -247,11 +256,7 @@ private slots:
         TToolResult Result;
         // The runner on a thread without any event loop; the flag is set from this one.
         std::thread Runner([&] {
-            Result = RunProcessWithResult(
-                Shell, {QStringLiteral("-c"),
-                        QStringLiteral("sleep 60 & echo started; echo $! > \"$0\"; sleep 60; echo finished"),
-                        ChildPid},
-                Options);
+            Result = RunProcessWithResult(Shell, {QStringLiteral("-c"), Script, ChildPid}, Options);
         });
         bool Started = true;
         if (ByCancel) {
