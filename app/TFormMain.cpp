@@ -720,6 +720,10 @@ void TFormMain::TimerStartupTimer()
         return;
     if (CurrentSettings().LoadLastListOnStartup)
         LoadLastStreamList();
+    // Closing during that load stopped it, and its end cleared the Stop flag; the window is gone,
+    // so nothing more is added behind it.
+    if (!isVisible())
+        return;
     LoadCommandLineParameters();
     TimerSplash.start();
 }

@@ -822,6 +822,29 @@ private slots:
         Main->close();
     }
 
+    // Closed during the start-up load of the last list, the window adds nothing more: the files
+    // named on the command line are not loaded behind a window that is gone.
+    void ClosingDuringTheStartupLoadAddsNothingMore()
+    {
+        const QString Folder = NewFolder(QStringLiteral("startup-close"));
+        QStringList Listed;
+        for (const char *Name : {"1.mkv", "2.mkv", "3.mkv"})
+            Listed << CopyTo(FUntagged, Folder, QString::fromLatin1(Name));
+        const QString FromCommandLine = CopyTo(FUntagged, Folder, QStringLiteral("argument.mkv"));
+        QVERIFY(WriteBytes(TAppPaths::LastListFileName(), Utf16File(Listed)));
+        CurrentSettings().LoadLastListOnStartup = true;
+        auto Main = MakeMain({FromCommandLine});
+        connect(Main->ProgressBar, &QProgressBar::valueChanged, Main.get(), [&Main](int Value) {
+            if (Value == 1)
+                QTimer::singleShot(0, Main.get(), [&Main] { Main->close(); });
+        });
+        Main->show();
+        QTRY_COMPARE_WITH_TIMEOUT(LogCount(QStringLiteral("Successfully loaded 2 entries (0 failed).")), 1, 20000);
+        QVERIFY(!Main->isVisible());
+        QCOMPARE(ListedNames(*Main), Listed.mid(0, 2));
+        QCOMPARE(LogCount(QStringLiteral("Loading of file successful: ") + FromCommandLine), 0);
+    }
+
     void DroppedFiles()
     {
         const QString Folder = NewFolder(QStringLiteral("drop"));
