@@ -38,6 +38,16 @@ namespace velmora {
 
 namespace {
 
+// Hands a file or folder to the desktop's program for it; when there is none, says so in a box
+// instead of doing nothing. Answers whether a program took it.
+bool OpenOnDesktop(const QString &Path, bool Folder)
+{
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(Path)))
+        return true;
+    IDialogs::Current().Warning(FileIntake::NoApplicationText(Path, Folder));
+    return false;
+}
+
 const QString ContextOpen = QStringLiteral("Open");
 const QString ContextOpenFolder = QStringLiteral("Open Containing Folder");
 const QString ContextCopyPath = QStringLiteral("Copy Path");
@@ -320,9 +330,9 @@ void TFormMain::EntryContextCommand(int Row, const QString &Caption)
     if (FileName.isEmpty())
         return;
     if (Caption == ContextOpen)
-        FileIntake::OpenOnDesktop(FileName, false);
+        OpenOnDesktop(FileName, false);
     else if (Caption == ContextOpenFolder)
-        FileIntake::OpenOnDesktop(QFileInfo(FileName).absolutePath(), true);
+        OpenOnDesktop(QFileInfo(FileName).absolutePath(), true);
     else if (Caption == ContextCopyPath)
         QGuiApplication::clipboard()->setText(FileName);
     else if (Caption == ContextMoveToTrash)

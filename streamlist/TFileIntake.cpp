@@ -1,9 +1,7 @@
 #include "TFileIntake.h"
 
-#include "IDialogs.h"
 #include "TNaturalOrder.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -266,14 +264,6 @@ QString NoApplicationText(const QString &Path, bool Folder)
     return (Folder ? QStringLiteral("No application is set up to open this folder:\r\n")
                    : QStringLiteral("No application is set up to open this file:\r\n")) +
            Path;
-}
-
-bool OpenOnDesktop(const QString &Path, bool Folder)
-{
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(Path)))
-        return true;
-    IDialogs::Current().Warning(NoApplicationText(Path, Folder));
-    return false;
 }
 
 QString AddingStoppedText(qint64 Added, qint64 Total)

@@ -47,9 +47,6 @@ bool DroppedNameAccepted(const QString &Path);
 QString DeleteFilesQuestion(int Count);
 // The box shown when the desktop has no program to open Path with.
 QString NoApplicationText(const QString &Path, bool Folder);
-// Hands a file or folder to the desktop's program for it; when there is none, says so in a box
-// (IDialogs) instead of doing nothing. Answers whether a program took it.
-bool OpenOnDesktop(const QString &Path, bool Folder);
 // "Adding files stopped: <Added> of <Total> added."
 QString AddingStoppedText(qint64 Added, qint64 Total);
 
