@@ -3,6 +3,7 @@
 #include "TAppPaths.h"
 #include "TIniFile.h"
 #include "TLogFile.h"
+#include "ClampToScreens.h"
 #include "WindowPlace.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ void TFormLog::showEvent(QShowEvent *Event)
 {
     const TIniFile Ini(FSettingsFileName);
     const QRect Current = geometry();
-    RestoreWindowPlace(*this, QRect(Ini.ReadInteger(LogSection, QStringLiteral("Window position X"), Current.x()),
+    RestoreWindowPlace(*this, StoredWindowRect(Ini.ReadInteger(LogSection, QStringLiteral("Window position X"), Current.x()),
                                     Ini.ReadInteger(LogSection, QStringLiteral("Window position Y"), Current.y()),
                                     Ini.ReadInteger(LogSection, QStringLiteral("Window width"), Current.width()),
                                     Ini.ReadInteger(LogSection, QStringLiteral("Window height"), Current.height())));

@@ -13,6 +13,7 @@
 #include "TSettingsValues.h"
 #include "TThumbnailGrabber.h"
 #include "TWorkerReports.h"
+#include "ClampToScreens.h"
 #include "WindowPlace.h"
 
 #include <QAction>
@@ -673,7 +674,7 @@ void TFormMain::LoadStateSettings()
                 Column, DisplayScale().Scaled(FState.ColumnWidths[size_t(Column)]));
     CurrentSettings().HintLumbra = FState.HintLumbra;
     CurrentSettings().HintBeta = FState.HintBeta;
-    RestoreWindowPlace(*this, QRect(FState.X, FState.Y, FState.Width, FState.Height));
+    RestoreWindowPlace(*this, StoredWindowRect(FState.X, FState.Y, FState.Width, FState.Height));
     TBrowserColumns::Attach(*ShellListViewBrowser, TAppPaths::SettingsFileName());
     if (!FState.Normal)
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -92,4 +92,11 @@ QRect ClampToScreens(QRect Wanted, QList<QRect> AvailableScreens)
     return QRect(X, Y, Width, Height);
 }
 
+QRect StoredWindowRect(int X, int Y, int Width, int Height)
+{
+    constexpr int Limit = 1000000;
+    return QRect(std::clamp(X, -Limit, Limit), std::clamp(Y, -Limit, Limit), std::clamp(Width, 1, Limit),
+                 std::clamp(Height, 1, Limit));
+}
+
 } // namespace velmora

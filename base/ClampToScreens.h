@@ -17,4 +17,9 @@ inline constexpr int TitleBarGrip = 32;
 // screen, comes back where it can be used. Without screens, or for an empty Wanted, Wanted.
 QRect ClampToScreens(QRect Wanted, QList<QRect> AvailableScreens);
 
+// A window rectangle from the four numbers of a settings file. The file may be edited by hand: a
+// number near the integer limit would overflow inside QRect, so each is bounded first (positions
+// to +-1,000,000, sizes to 1 to 1,000,000); the place is then clamped onto the screens as usual.
+QRect StoredWindowRect(int X, int Y, int Width, int Height);
+
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "TThumbnailGrabber.h"
 
 #include "EntryPicture.h"
+#include "MKVToolCommands.h"
 
 namespace velmora {
 
@@ -54,6 +55,8 @@ void TThumbnailGrabber::Start(const QString &FileName, std::function<QImage()> M
     FPool.start([this, FileName, Make = std::move(Make), Generation, Current = FGeneration] {
         if (*Current != Generation)
             return;
+        // Cover and frame runs of this job stop when the grabber goes.
+        const TReadingCancelScope Stop(&FClosing);
         QImage Picture;
         try {
             Picture = Make();

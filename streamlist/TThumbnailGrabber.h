@@ -24,8 +24,8 @@ class TThumbnailGrabber : public QObject
 
 public:
     explicit TThumbnailGrabber(QObject *Parent = nullptr);
-    // Drops the grabs not started yet, stops a running ffmpeg and waits for the running grabs;
-    // every tool they run has a deadline, so closing never waits without end.
+    // Drops the grabs not started yet, stops the tools of the running grabs (cover and frame runs
+    // alike) and waits for them.
     ~TThumbnailGrabber() override;
 
     // A second request for a file still being grabbed is ignored.

@@ -43,11 +43,26 @@ TToolResult RunToolWithResult(const TToolCommand &Command, const TToolRunOptions
 
 std::atomic<int> ReadingToolDeadlineMs{120000};
 
+namespace {
+thread_local const std::atomic<bool> *ReadingCancel = nullptr;
+} // namespace
+
 TToolRunOptions ReadingRunOptions()
 {
     TToolRunOptions Options;
     Options.DeadlineMs = ReadingToolDeadlineMs.load();
+    Options.Cancel = ReadingCancel;
     return Options;
+}
+
+TReadingCancelScope::TReadingCancelScope(const std::atomic<bool> *Cancel) : FPrevious(ReadingCancel)
+{
+    ReadingCancel = Cancel;
+}
+
+TReadingCancelScope::~TReadingCancelScope()
+{
+    ReadingCancel = FPrevious;
 }
 
 int RunTool(const TToolCommand &Command)

@@ -51,7 +51,23 @@ TToolResult RunToolWithResult(const TToolCommand &Command, const TToolRunOptions
 // must not hold the window forever. Runs that write a file never get a deadline, since stopping
 // one halfway could damage the file. Library-wide; tests shorten it.
 extern std::atomic<int> ReadingToolDeadlineMs;
+// The options of such a run: the deadline, and the stop flag of the calling thread's scope.
 TToolRunOptions ReadingRunOptions();
+
+// For as long as it lives, the reading runs of the calling thread stop when Cancel is set: a
+// worker whose owner is closing stops the tools of the job it is doing, wherever in the library
+// they run. Scopes nest; the previous flag comes back at the end.
+class TReadingCancelScope
+{
+public:
+    explicit TReadingCancelScope(const std::atomic<bool> *Cancel);
+    ~TReadingCancelScope();
+    TReadingCancelScope(const TReadingCancelScope &) = delete;
+    TReadingCancelScope &operator=(const TReadingCancelScope &) = delete;
+
+private:
+    const std::atomic<bool> *FPrevious;
+};
 
 // RunToolWithResult without options, answering its ExitCode.
 int RunTool(const TToolCommand &Command);

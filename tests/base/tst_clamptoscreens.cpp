@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace velmora;
 
 Q_DECLARE_METATYPE(QList<QRect>)
@@ -50,6 +52,21 @@ private slots:
         QCOMPARE(ClampToScreens(Wanted, Screens), Placed);
         // A place that came back is kept as it is the next time.
         QCOMPARE(ClampToScreens(Placed, Screens), Placed);
+    }
+
+    // Numbers edited by hand into the settings file near the integer limit still give a window
+    // on the screen (the sanitizer fails the run on an overflow inside QRect).
+    void HandEditedNumbersComeBackOnScreen()
+    {
+        const QList<QRect> Laptop{QRect(0, 0, 1366, 740)};
+        const int Max = std::numeric_limits<int>::max();
+        const int Min = std::numeric_limits<int>::min();
+        for (const QRect &Stored : {StoredWindowRect(Max, Max, Max, Max), StoredWindowRect(Min, Min, Min, Min),
+                                    StoredWindowRect(-40, Max, 800, -3)}) {
+            const QRect Placed = ClampToScreens(Stored, Laptop);
+            QVERIFY2(Laptop.first().contains(Placed), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(Placed.x())
+                                                                   .arg(Placed.y()).arg(Placed.width()).arg(Placed.height())));
+        }
     }
 };
 

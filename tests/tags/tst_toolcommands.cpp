@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <thread>
+
 using namespace velmora;
 using namespace velmora::test;
 
@@ -135,6 +137,25 @@ private slots:
         const TToolCommand Broken{"/usr/bin/mkvinfo", {"-r", "two\nlines.txt"}};
         QCOMPARE(Broken.Rendered(), QStringLiteral("/usr/bin/mkvinfo -r $'two\\nlines.txt'"));
         QCOMPARE(Broken.Rendered(), RenderCommandLine(Broken.Program, Broken.Arguments));
+    }
+
+    // A worker's stop flag reaches the reading runs of its thread, and only while its scope lives.
+    void ReadingRunsStopWithTheirThreadsScope()
+    {
+        QCOMPARE(ReadingRunOptions().Cancel, nullptr);
+        QVERIFY(ReadingRunOptions().DeadlineMs > 0);
+        std::atomic<bool> Closing{true};
+        const TToolCommand Command{FixtureBuilder::Tool("mkvinfo"), {QStringLiteral("--version")}};
+        {
+            const TReadingCancelScope Scope(&Closing);
+            QCOMPARE(ReadingRunOptions().Cancel, &Closing);
+            QCOMPARE(RunToolWithResult(Command, ReadingRunOptions()).ExitCode, mkvrcProcessCancelled);
+            const std::atomic<bool> *OnOtherThread = &Closing;
+            std::thread([&OnOtherThread] { OnOtherThread = ReadingRunOptions().Cancel; }).join();
+            QCOMPARE(OnOtherThread, nullptr);
+        }
+        QCOMPARE(ReadingRunOptions().Cancel, nullptr);
+        QCOMPARE(RunToolWithResult(Command, ReadingRunOptions()).ExitCode, 0);
     }
 
     void ToolPathsFromTheProgramFolder()
