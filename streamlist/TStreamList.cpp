@@ -21,8 +21,8 @@ TStreamItem *TStreamList::Add(std::unique_ptr<TStreamItem> Item)
     const int Row = Count();
     if (FObserver)
         FObserver->BeginInsert(Row);
-    FIndex.insert(Item->FileName, Row);
     FItems.push_back(std::move(Item));
+    FIndex.insert(FItems.back()->FileName, Row);
     if (FObserver)
         FObserver->EndInsert();
     return FItems.back().get();
