@@ -224,11 +224,8 @@ QStringList TFormMain::StreamNames(bool SelectedOnly) const
     QStringList Names;
     if (!StreamListModel)
         return Names;
-    if (!SelectedOnly || !VirtualStringTreeStreamList) {
-        for (const auto &Item : StreamList->Items())
-            Names << Item->FileName;
-        return Names;
-    }
+    if (!SelectedOnly || !VirtualStringTreeStreamList)
+        return StreamList->FileNames();
     for (const int Row : VirtualStringTreeStreamList->SelectedRows())
         Names << StreamListModel->FileNameAt(Row);
     return Names;

@@ -67,7 +67,8 @@ bool TFormMain::AddFileToList(const QString &GivenName)
     TStreamItem *Item = AddFileToStreamList(*StreamList, GivenName, [this](const QString &Line) { Log(Line); });
     if (!Item)
         return false;
-    AddStreamToThumbnailView(Item);
+    // Its row texts were made as it entered the list; only the picture is still to come.
+    GetCoverArtForStream(Item);
     try {
         if (CurrentSettings().CollectFolders && FFormSettings)
             FFormSettings->SearchPathAdd(FileIntake::WithTrailingDelimiter(QFileInfo(Item->FileName).absolutePath()));

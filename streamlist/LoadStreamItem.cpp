@@ -53,8 +53,6 @@ int LoadStreamItem(TStreamItem &Item)
         const double KBits = double(Size) / (Item.PlayTime * 125) + 0.5;
         Item.BitRate = KBits < double(INT_MAX) ? int(KBits) : INT_MAX;
     }
-    Item.Data.FileName = FileName;
-    SetItemData(Item, Item.Data);
     return Result;
 }
 

@@ -11,7 +11,7 @@ class TStreamList;
 
 // Reads everything an entry shows about its file into Item, whose FileName is set: the MediaInfo
 // facts, the tags document with the facts of the info report, the format text, the play time and
-// the bit rate. Widget-free and the same for every caller (intake, batch reloads, editors,
+// the bit rate. The row texts are made when the entry enters a list, or by the model's refresh. Widget-free and the same for every caller (intake, batch reloads, editors,
 // templates, searches), so an entry looks the same however it was loaded. Runs the tools on the
 // calling thread; answers the tags load's result code (MKVResultCodes.h). A failed load leaves the
 // document marked as failed, so it can never be saved over the file.

@@ -16,10 +16,7 @@ void TPlainStreamListHost::Log(const QString &Text, bool Debug)
 QStringList TPlainStreamListHost::StreamNames(bool SelectedOnly) const
 {
     Q_UNUSED(SelectedOnly);
-    QStringList Names;
-    for (const auto &Item : FModel.StreamList().Items())
-        Names << Item->FileName;
-    return Names;
+    return FModel.StreamList().FileNames();
 }
 
 bool TPlainStreamListHost::AddFileToList(const QString &FileName)

@@ -16,7 +16,6 @@ TStreamItem *TStreamList::Add(std::unique_ptr<TStreamItem> Item)
     if (!Item || FIndex.contains(Item->FileName))
         return nullptr;
     // The row's texts exist before anyone is told of the row.
-    Item->Data.FileName = Item->FileName;
     SetItemData(*Item, Item->Data);
     const int Row = Count();
     if (FObserver)
@@ -89,7 +88,6 @@ bool TStreamList::Rename(const QString &OldName, const QString &NewName)
     Item.FileName = NewName;
     if (Item.MKVTags && Item.MKVTags->FileName == OldName)
         Item.MKVTags->FileName = NewName;
-    Item.Data.FileName = NewName;
     SetItemData(Item, Item.Data);
     if (FObserver)
         FObserver->RowChanged(Row);
@@ -100,6 +98,15 @@ void TStreamList::ReindexFrom(int Row)
 {
     for (int i = Row; i < Count(); ++i)
         FIndex.insert(FItems[size_t(i)]->FileName, i);
+}
+
+QStringList TStreamList::FileNames() const
+{
+    QStringList Names;
+    Names.reserve(qsizetype(FItems.size()));
+    for (const auto &Item : FItems)
+        Names << Item->FileName;
+    return Names;
 }
 
 void TStreamList::ClearVideoFrameThumbnailCaches()

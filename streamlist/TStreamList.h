@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     int Count() const { return int(FItems.size()); }
     TStreamItem *Item(int Index) const { return FItems.at(size_t(Index)).get(); }
     const std::vector<std::unique_ptr<TStreamItem>> &Items() const { return FItems; }
+    // Every entry's file name, in list order.
+    QStringList FileNames() const;
 
     // Not owned; nullptr for none.
     void SetObserver(IStreamListObserver *Observer) { FObserver = Observer; }

@@ -92,7 +92,6 @@ void TStreamListModel::SetItemData(int Row)
     TStreamItem *Item = ItemAt(Row);
     if (!Item)
         return;
-    Item->Data.FileName = Item->FileName;
     velmora::SetItemData(*Item, Item->Data);
     UpdateRow(Row);
 }
@@ -101,10 +100,8 @@ void TStreamListModel::SetAllItemData()
 {
     if (rowCount() == 0)
         return;
-    for (const auto &Item : FStreamList.Items()) {
-        Item->Data.FileName = Item->FileName;
+    for (const auto &Item : FStreamList.Items())
         velmora::SetItemData(*Item, Item->Data);
-    }
     emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
