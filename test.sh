@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, then
 # fuzzes each reader of outside input for VELMORA_FUZZ_SECONDS each (default 30; 0 skips them),
-# two at a time.
+# two at a time, from a fixed seed (VELMORA_FUZZ_SEED, default 1) so that a run on a fresh clone
+# repeats the inputs a longer run from the same seed has already tried; a random seed
+# (VELMORA_FUZZ_SEED=0) is for searching further.
 # Exits non-zero on any failing test, sanitizer report or fuzzer finding.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,6 +13,7 @@ cmake --build build/asan
 ctest --test-dir build/asan --output-on-failure -j2 "$@"
 
 fuzz_seconds="${VELMORA_FUZZ_SECONDS:-30}"
+fuzz_seed="${VELMORA_FUZZ_SEED:-1}"
 if [ "$fuzz_seconds" -gt 0 ]; then
   fuzz_targets=(fuzz_tagsxml fuzz_chapters fuzz_inforeport fuzz_coverarts fuzz_inifile fuzz_lastlist)
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
@@ -30,7 +33,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   run_fuzzer() {
     local name="$1" dir="$fuzz_root/run/$1"
     mkdir -p "$dir" "$fuzz_root/corpus/$name" "$fuzz_root/artifacts/$name"
-    (cd "$dir" && TMPDIR="$fuzz_tmp" "$fuzz_root/fuzz/$name" -max_total_time="$fuzz_seconds" -timeout=10 \
+    (cd "$dir" && TMPDIR="$fuzz_tmp" "$fuzz_root/fuzz/$name" -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -timeout=10 \
       -rss_limit_mb=1536 -print_final_stats=1 -artifact_prefix="$fuzz_root/artifacts/$name/" \
       -dict="$fuzz_dicts/${name#fuzz_}.dict" \
       "$fuzz_root/corpus/$name" "$fuzz_root/seeds/${name#fuzz_}" >"$dir/output.log" 2>&1)

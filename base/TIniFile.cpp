@@ -30,14 +30,18 @@ TIniFile::TIniFile(const QString &FileName, TEncoding NewFileEncoding)
         Bytes.remove(0, 2);
         if (Bytes.size() % 2 != 0)
             Bytes.chop(1); // a file cut in the middle of a character
-        QStringDecoder Decoder(QStringDecoder::Utf16LE);
+        // Exactly one byte-order mark is the encoding's; a second one is text and must stay text,
+        // or each rewrite would eat one more.
+        QStringDecoder Decoder(QStringDecoder::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
         Parse(Decoder.decode(Bytes));
         return;
     }
     FEncoding = TEncoding::Utf8;
-    if (Bytes.startsWith("\xEF\xBB\xBF"))
+    if (Bytes.startsWith("\xEF\xBB\xBF")) {
+        FUtf8Mark = true;
         Bytes.remove(0, 3);
-    QStringDecoder Decoder(QStringDecoder::Utf8);
+    }
+    QStringDecoder Decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
     Parse(Decoder.decode(Bytes));
 }
 
@@ -209,7 +213,11 @@ bool TIniFile::UpdateFile()
         QStringEncoder Encoder(QStringEncoder::Utf16LE);
         Bytes = QByteArray("\xFF\xFE", 2) + QByteArray(Encoder.encode(Text));
     } else {
-        Bytes = Text.toUtf8();
+        // A file found with a byte-order mark keeps it; a text that itself begins with one needs
+        // the mark in front, or reading it again would take its first character for the mark.
+        if (FUtf8Mark || Text.startsWith(QChar(0xFEFF)))
+            Bytes = QByteArray("\xEF\xBB\xBF");
+        Bytes += Text.toUtf8();
     }
     // Written to a temporary file and renamed, so a crash or a full disk never leaves half a file.
     QSaveFile File(FFileName);

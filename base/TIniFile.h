@@ -70,6 +70,7 @@ private:
 
     QString FFileName;
     TEncoding FEncoding;
+    bool FUtf8Mark = false; // a UTF-8 file read with a byte-order mark is written with one
     std::vector<TSection> FSections;
 };
 

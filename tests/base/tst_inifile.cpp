@@ -178,6 +178,35 @@ private slots:
         QCOMPARE(ReadAll(Name), QStringLiteral("[Paths]\r\nStreamPath0=/é/\r\n").toUtf8());
     }
 
+    // One byte-order mark is the encoding's and any further one is text: a file that starts with
+    // more than one is written back the same, not one mark shorter at every rewrite.
+    void ByteOrderMarksSurviveRewrites_data()
+    {
+        QTest::addColumn<QByteArray>("Input");
+        QTest::addColumn<bool>("HeaderFirst"); // the mark is the encoding's, so "[s]" is a header
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF[s]\r\nk=v\r\n") << true;
+        QTest::newRow("UTF-8, mark as text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[s]\r\nk=v\r\n") << false;
+        QTest::newRow("UTF-8, three marks")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[s]\r\nk=v\r\n") << false;
+        QTest::newRow("UTF-16 with mark") << Utf16(QStringLiteral("[s]\r\nk=v\r\n")) << true;
+        QTest::newRow("UTF-16, mark as text") << Utf16(QStringLiteral("\uFEFF\uFEFF[s]\r\nk=v\r\n")) << false;
+    }
+
+    void ByteOrderMarksSurviveRewrites()
+    {
+        QFETCH(QByteArray, Input);
+        QFETCH(bool, HeaderFirst);
+        QTemporaryDir Dir;
+        const QString Name = Dir.filePath(QStringLiteral("velmora.ini"));
+        WriteAll(Name, Input);
+        for (int Round = 0; Round < 2; ++Round) {
+            TIniFile Ini(Name);
+            QCOMPARE(Ini.SectionExists(QStringLiteral("s")), HeaderFirst);
+            QVERIFY(Ini.UpdateFile());
+            QCOMPARE(ReadAll(Name), Input);
+        }
+    }
+
     void CreateUtf16FileIfMissing()
     {
         QTemporaryDir Dir;
