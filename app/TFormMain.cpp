@@ -231,6 +231,11 @@ QStringList TFormMain::StreamNames(bool SelectedOnly) const
     return Names;
 }
 
+int TFormMain::FindNode(const QString &FileName) const
+{
+    return StreamListModel ? StreamListModel->FindRow(FileName) : -1;
+}
+
 bool TFormMain::RenameEntry(const QString &OldName, const QString &NewName)
 {
     return StreamListModel && StreamListModel->RenameEntry(OldName, NewName);

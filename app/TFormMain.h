@@ -60,6 +60,8 @@ public:
     void Log(const QString &Text, bool Debug = false) override;
     QStringList StreamNames(bool SelectedOnly) const override;
     TStreamList &Streams() override { return *StreamList; }
+    // The list row whose file name is exactly FileName (case counts), or -1.
+    int FindNode(const QString &FileName) const;
     bool RenameEntry(const QString &OldName, const QString &NewName) override;
     TLongRuns &LongRuns() override { return FLongRuns; }
 
