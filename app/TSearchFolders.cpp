@@ -61,8 +61,10 @@ QStringList TSearchFolders::LoadFromFile(const QString &FileName)
 
 bool TSearchFolders::SaveToFile(const QString &FileName, const QStringList &List)
 {
-    QFile::remove(FileName);
+    // The old list is replaced in memory and the file only when the new one is written whole: a
+    // failed write (full disk, no permission) leaves the user's favourites as they were.
     TIniFile File(FileName, TIniFile::TEncoding::Utf8);
+    File.EraseSection(QStringLiteral("Paths"));
     // Numbered without gaps: reading stops at the first missing number, so a folder the file cannot
     // hold (a line break in its name) is left out rather than leaving a hole.
     int Number = 0;

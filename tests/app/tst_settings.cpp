@@ -245,9 +245,11 @@ private slots:
         // Loading stops at the first gap.
         WriteBytes(Fav(), "[Paths]\r\nStreamPath0=/a/\r\nStreamPath1=\r\nStreamPath2=/c/\r\n");
         QCOMPARE(TSearchFolders::LoadFromFile(Fav()), QStringList{"/a/"});
-        // Saving a shorter list leaves nothing of the longer one behind.
+        // Saving a shorter list leaves nothing of the longer one behind, and only the list changes.
+        WriteBytes(Fav(), "; my favourites\r\n[Paths]\r\nStreamPath0=/a/\r\nStreamPath1=/b/\r\n");
         QVERIFY(TSearchFolders::SaveToFile(Fav(), {}));
         QCOMPARE(TSearchFolders::LoadFromFile(Fav()), QStringList());
+        QCOMPARE(ReadBytes(Fav()), QByteArray("; my favourites\r\n"));
     }
 
     void DialogAddsFoldersAndSavesAtOnce()
