@@ -14,15 +14,15 @@ QStringList SelectedFileListOrTell(IStreamListHost &Host)
     return FileList;
 }
 
-TTagEditorKind TagEditorForFiles(const TStreamList &Streams, const QStringList &FileList)
+TTagEditorChoice TagEditorForFiles(const TStreamList &Streams, const QStringList &FileList)
 {
     if (FileList.isEmpty())
-        return TTagEditorKind::None;
+        return TTagEditorChoice::None;
     const TStreamItem *Item = Streams.Find(FileList.first());
     if (!Item)
-        return TTagEditorKind::None;
+        return TTagEditorChoice::None;
     const bool Video = Item->MKVTags && Item->MKVTags->ContentTypes.testFlag(mkvctVideo);
-    return Video ? TTagEditorKind::Video : TTagEditorKind::Audio;
+    return Video ? TTagEditorChoice::Video : TTagEditorChoice::Audio;
 }
 
 } // namespace velmora

@@ -10,7 +10,7 @@ class TStreamList;
 
 // The main window's side of opening an editor or tool on the selection: which files it gets and
 // which tag editor fits them. The windows themselves decide nothing about the selection.
-enum class TTagEditorKind { None, Video, Audio };
+enum class TTagEditorChoice { None, Video, Audio };
 
 // Shown when a command that works on the selection finds nothing selected.
 inline const QString NothingSelectedText = QStringLiteral("Please select a stream from the stream list first!");
@@ -25,6 +25,6 @@ QStringList SelectedFileListOrTell(IStreamListHost &Host);
 // The editor "Edit tags..." opens for FileList: the video editor when the first file's entry has
 // a video track, else the audio editor; None when the first file is not (or no longer) listed.
 // A file whose report could not be read has no video track and so gets the audio editor.
-TTagEditorKind TagEditorForFiles(const TStreamList &Streams, const QStringList &FileList);
+TTagEditorChoice TagEditorForFiles(const TStreamList &Streams, const QStringList &FileList);
 
 } // namespace velmora

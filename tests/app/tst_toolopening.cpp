@@ -86,11 +86,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("Names");
         QTest::addColumn<int>("Kind");
-        QTest::newRow("video first") << QStringList{"film.mkv", "song.mka"} << int(TTagEditorKind::Video);
-        QTest::newRow("audio first, video second") << QStringList{"song.mka", "film.mkv"} << int(TTagEditorKind::Audio);
-        QTest::newRow("unreadable file") << QStringList{"broken.mkv"} << int(TTagEditorKind::Audio);
-        QTest::newRow("not listed") << QStringList{"gone.mkv", "film.mkv"} << int(TTagEditorKind::None);
-        QTest::newRow("no files") << QStringList{} << int(TTagEditorKind::None);
+        QTest::newRow("video first") << QStringList{"film.mkv", "song.mka"} << int(TTagEditorChoice::Video);
+        QTest::newRow("audio first, video second") << QStringList{"song.mka", "film.mkv"} << int(TTagEditorChoice::Audio);
+        QTest::newRow("unreadable file") << QStringList{"broken.mkv"} << int(TTagEditorChoice::Audio);
+        QTest::newRow("not listed") << QStringList{"gone.mkv", "film.mkv"} << int(TTagEditorChoice::None);
+        QTest::newRow("no files") << QStringList{} << int(TTagEditorChoice::None);
     }
 
     void FirstFileChoosesTheEditor()
