@@ -46,6 +46,11 @@ struct TSettingsValues
     // [Tags]
     QString DefaultTargetTypeVideo = QStringLiteral("50");
     QString DefaultTargetTypeAudio = QStringLiteral("30");
+    // [Web] Where the editors' look-ups go: the web search engine, the film database site and the
+    // help page about target types.
+    QString WebSearchHost = QStringLiteral("https://www.google.com");
+    QString IMDbHost = QStringLiteral("https://www.imdb.com");
+    QString TaggingHelpURL = QStringLiteral("https://www.matroska.org/technical/tagging.html");
 
     bool operator==(const TSettingsValues &) const = default;
 };

@@ -229,4 +229,30 @@ void ParseMediaInfo(const QStringList &InfoText, TMKVContentTypes &ContentTypes,
         ParseAudioAttributes(InfoText, AudioAttributes, Locale);
 }
 
+QStringList ParseTrackUIDs(const QStringList &InfoText)
+{
+    // The track list is the "|+ Tracks" block at the segment's top level; it ends at the next
+    // line of that level. A track's own UID sits one level below its "| + Track" line.
+    static const QString TracksLine = QStringLiteral("|+ Tracks");
+    static const QString TopLevelPrefix = QStringLiteral("|+ ");
+    static const QString TrackUIDPrefix = QStringLiteral("|  + Track UID: ");
+    QStringList UIDs;
+    bool InTracks = false;
+    for (const QString &Line : InfoText) {
+        if (Line.startsWith(TopLevelPrefix) || Line.startsWith(QLatin1Char('+'))) {
+            InTracks = Line.trimmed() == TracksLine;
+            continue;
+        }
+        if (!InTracks || !Line.startsWith(TrackUIDPrefix))
+            continue;
+        const QString Value = Line.mid(TrackUIDPrefix.size()).trimmed();
+        bool Number = !Value.isEmpty();
+        for (const QChar C : Value)
+            Number = Number && IsDigit(C);
+        if (Number && !UIDs.contains(Value))
+            UIDs << Value;
+    }
+    return UIDs;
+}
+
 } // namespace velmora

@@ -36,4 +36,10 @@ void ParseMediaInfo(const QStringList &InfoText, TMKVContentTypes &ContentTypes,
 // first line. One pass over the report.
 qsizetype FindFirstTrack(const QStringList &InfoText, const QString &TypeMarker);
 
+// The UIDs of the file's own tracks, in report order, each once: the "Track UID:" lines of the
+// track entries of the segment's track list, as decimal numbers. A track UID named elsewhere (the
+// targets of a tag) is not a track of the file and is not taken; neither is a value that is not a
+// whole number, which no tool would accept as a track UID.
+QStringList ParseTrackUIDs(const QStringList &InfoText);
+
 } // namespace velmora

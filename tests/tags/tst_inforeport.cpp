@@ -4,6 +4,7 @@
 #include "TextFileLines.h"
 #include "ToolRunner.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace velmora;
@@ -344,6 +345,63 @@ private slots:
         const TParsed Parsed = Parse(ReadTextFileLines(Report.FileName()), DotLocale());
         QCOMPARE(int(Parsed.ContentTypes), 0);
         QCOMPARE(Parsed.PlayTime, 0.0);
+    }
+
+    void TrackUIDs_data()
+    {
+        QTest::addColumn<QStringList>("Report");
+        QTest::addColumn<QStringList>("Expected");
+        const QStringList Track1{QStringLiteral("| + Track"),
+                                 QStringLiteral("|  + Track number: 1 (track ID for mkvmerge & mkvextract: 0)"),
+                                 QStringLiteral("|  + Track UID: 4426993547823513971"),
+                                 QStringLiteral("|  + Track type: video")};
+        const QStringList Track2{QStringLiteral("| + Track"), QStringLiteral("|  + Track UID: 17"),
+                                 QStringLiteral("|  + Track type: audio")};
+        // A tag aimed at a track the file does not have shows its UID deeper, in the tags block.
+        const QStringList TagsBlock{QStringLiteral("|+ Tags"), QStringLiteral("| + Tag"),
+                                    QStringLiteral("|  + Targets"), QStringLiteral("|   + Track UID: 999"),
+                                    QStringLiteral("|  + Track UID: 998")};
+        QTest::newRow("two tracks") << Head() + Track1 + Track2 << QStringList{"4426993547823513971", "17"};
+        QTest::newRow("targets of tags are no tracks")
+            << Head() + Track2 + TagsBlock << QStringList{"17"};
+        QTest::newRow("no track list") << TagsBlock << QStringList();
+        QTest::newRow("a value that is not a number")
+            << Head() + QStringList{"| + Track", "|  + Track UID: 0x11", "|  + Track UID: ", "|  + Track UID: 12a"}
+            << QStringList();
+        QTest::newRow("the same UID twice") << Head() + Track2 + Track2 << QStringList{"17"};
+        QTest::newRow("deeper lines of a track") << Head() + QStringList{"| + Track", "|   + Track UID: 5"}
+                                                 << QStringList();
+    }
+
+    void TrackUIDs()
+    {
+        QFETCH(QStringList, Report);
+        QFETCH(QStringList, Expected);
+        QCOMPARE(ParseTrackUIDs(Report), Expected);
+    }
+
+    // The UIDs read from a real report are the ones mkvmerge's identification gives the tracks.
+    void TrackUIDsOfARealFile()
+    {
+        FixtureBuilder Builder;
+        FixtureRecipe Recipe;
+        Recipe.Kind = FixtureKind::VideoWithAudio;
+        const QString Media = Builder.Make(Recipe);
+        QVERIFY2(!Media.isEmpty(), qPrintable(Builder.LastError()));
+        TTempFile Report = TTempFile::Create(QStringLiteral(".txt"));
+        QCOMPARE(RunProcessAndWait(FixtureBuilder::Tool(QStringLiteral("mkvinfo")),
+                                   {QStringLiteral("--ui-language"), QStringLiteral("en_US"), QStringLiteral("-r"),
+                                    Report.FileName(), Media}),
+                 0);
+        const ToolRun Identify = FixtureBuilder::Run(QStringLiteral("mkvmerge"), {QStringLiteral("-J"), Media});
+        QCOMPARE(Identify.ExitCode, 0);
+        // Read as text: a 64-bit UID does not survive a JSON number's double.
+        QStringList Expected;
+        static const QRegularExpression UID(QStringLiteral("\"uid\":\\s*(\\d+)"));
+        for (auto Match = UID.globalMatch(QString::fromUtf8(Identify.Output)); Match.hasNext();)
+            Expected << Match.next().captured(1);
+        QCOMPARE(Expected.size(), 2);
+        QCOMPARE(ParseTrackUIDs(ReadTextFileLines(Report.FileName())), Expected);
     }
 };
 

@@ -1,0 +1,82 @@
+#include "EditorWindowGeometry.h"
+
+#include "TDisplayScale.h"
+#include "TIniFile.h"
+
+#include <exception>
+
+namespace velmora {
+
+namespace {
+
+const QString Section = QStringLiteral("Windows");
+const QString WidthKey = QStringLiteral("EditVideoDetailsWidth");
+const QString HeightKey = QStringLiteral("EditVideoDetailsHeight");
+const QString XKey = QStringLiteral("EditVideoDetailsX");
+const QString YKey = QStringLiteral("EditVideoDetailsY");
+
+int ValidScale(int Scale)
+{
+    return Scale > 0 ? Scale : 96;
+}
+
+} // namespace
+
+QRect StoredEditorGeometry(const QRect &Rect, int Scale, bool ChaptersPanelShown)
+{
+    const int S = ValidScale(Scale);
+    int Height = MulDivRound(Rect.height(), 96, S);
+    if (ChaptersPanelShown)
+        Height -= ChaptersPanelHeight96;
+    return QRect(Rect.x(), Rect.y(), MulDivRound(Rect.width(), 96, S), Height);
+}
+
+QRect ShownEditorGeometry(const QRect &Stored, int Scale)
+{
+    const int S = ValidScale(Scale);
+    return QRect(Stored.x(), Stored.y(), MulDivRound(Stored.width(), S, 96), MulDivRound(Stored.height(), S, 96));
+}
+
+bool LoadEditorGeometry(const QString &IniFileName, const QRect &Current, int Scale, QRect &Result)
+{
+    if (IniFileName.isEmpty())
+        return false;
+    try {
+        const TIniFile File(IniFileName);
+        const QRect CurrentStored = StoredEditorGeometry(Current, Scale, false);
+        const QRect Stored(File.ReadInteger(Section, XKey, CurrentStored.x()),
+                           File.ReadInteger(Section, YKey, CurrentStored.y()),
+                           File.ReadInteger(Section, WidthKey, CurrentStored.width()),
+                           File.ReadInteger(Section, HeightKey, CurrentStored.height()));
+        QRect Shown = ShownEditorGeometry(Stored, Scale);
+        // A size the file does not have stays exactly the window's, without a round trip
+        // through the 96 dots per inch units.
+        if (!File.ValueExists(Section, WidthKey))
+            Shown.setWidth(Current.width());
+        if (!File.ValueExists(Section, HeightKey))
+            Shown.setHeight(Current.height());
+        Result = Shown;
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool SaveEditorGeometry(const QString &IniFileName, const QRect &Rect, int Scale, bool ChaptersPanelShown)
+{
+    if (IniFileName.isEmpty())
+        return false;
+    try {
+        TIniFile File(IniFileName);
+        const QRect Stored = StoredEditorGeometry(Rect, Scale, ChaptersPanelShown);
+        File.WriteInteger(Section, WidthKey, Stored.width());
+        File.WriteInteger(Section, HeightKey, Stored.height());
+        File.WriteInteger(Section, XKey, Stored.x());
+        File.WriteInteger(Section, YKey, Stored.y());
+        return File.UpdateFile();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QRect>
+
+namespace velmora {
+
+class TIniFile;
+
+// The video editor's place in the settings file, section "Windows", keys EditVideoDetailsWidth,
+// EditVideoDetailsHeight, EditVideoDetailsX and EditVideoDetailsY. Width and height are kept at
+// 96 dots per inch, X and Y in screen pixels; the chapters panel's 200 units are not part of the
+// kept height, so the editor opens at the same size with or without it.
+constexpr int ChaptersPanelHeight96 = 200;
+
+// The record to keep for a window of Rect pixels shown at Scale dots per inch.
+QRect StoredEditorGeometry(const QRect &Rect, int Scale, bool ChaptersPanelShown);
+// The window's pixels for a kept record.
+QRect ShownEditorGeometry(const QRect &Stored, int Scale);
+
+// Reads the four keys over Current (a missing key keeps Current's value) and answers the window's
+// place in pixels; false, with Result left alone, when the settings file cannot be read.
+bool LoadEditorGeometry(const QString &IniFileName, const QRect &Current, int Scale, QRect &Result);
+// Writes the four keys; false when the settings file cannot be written.
+bool SaveEditorGeometry(const QString &IniFileName, const QRect &Rect, int Scale, bool ChaptersPanelShown);
+
+} // namespace velmora
