@@ -454,10 +454,12 @@ bool TVideoTagEditorModel::SaveOneFile(int Index, int Count, const QString &File
             IDialogs::Current().Error(Text, IDialogs::dbOK);
             return false;
         }
-        QStringList Before;
-        Document.GenerateXML(Before);
         SetDefaultTargetTypeValue(Document, QStringLiteral("50"));
         Document.NormalizeTags();
+        // What the fields change is told from the tidied document, so that tidying alone never
+        // rewrites a file.
+        QStringList Before;
+        Document.GenerateXML(Before);
         TPrepareOptions Options;
         Options.EraseEmpty = true;
         Options.Filled = &Filled;
@@ -467,8 +469,8 @@ bool TVideoTagEditorModel::SaveOneFile(int Index, int Count, const QString &File
         QStringList After;
         Document.GenerateXML(After);
         if (After == Before) {
-            // Nothing to write (every field locked, or the file already holds the values): the
-            // file is left exactly as it is.
+            // The fields change nothing (every field locked, or the file already holds the
+            // values): the file is left exactly as it is.
             FHost.Log(QStringLiteral("No change to save in file: ") + FileName);
             Saved = true;
         } else {
