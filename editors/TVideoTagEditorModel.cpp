@@ -4,6 +4,7 @@
 #include "GuessTags.h"
 #include "IDialogs.h"
 #include "IStreamListHost.h"
+#include "LookUpAddresses.h"
 #include "MKVResultCodes.h"
 #include "TLongRun.h"
 #include "TMKVCoverArts.h"
@@ -353,6 +354,40 @@ void TVideoTagEditorModel::GuessTags()
         Values.SeasonNumber = Guess.Season;
         Values.EpisodeNumber = Guess.Episode;
     }
+}
+
+// Web look-ups
+
+QUrl TVideoTagEditorModel::LyricsSearchUrl() const
+{
+    const QString Query =
+        LyricsSearchQuery(Values.Artist, Values.Show, Values.Title, StreamNames.isEmpty() ? QString() : StreamNames.first());
+    if (Query.isEmpty()) {
+        IDialogs::Current().Warning(LyricsNothingToSearchText);
+        return QUrl();
+    }
+    return velmora::LyricsSearchUrl(CurrentSettings().WebSearchHost, Query);
+}
+
+QUrl TVideoTagEditorModel::IMDbLookUpUrl() const
+{
+    return IMDbFindUrl(CurrentSettings().IMDbHost, Values.Show, Values.Title);
+}
+
+QUrl TVideoTagEditorModel::VisitUrl() const
+{
+    if (Values.PodcastURL.trimmed().isEmpty())
+        return QUrl();
+    const QUrl Url = velmora::VisitUrl(Values.PodcastURL);
+    if (Url.isEmpty())
+        IDialogs::Current().Warning(QStringLiteral("Only web addresses (http, https or ftp) can be visited:\r\n") +
+                                    Values.PodcastURL);
+    return Url;
+}
+
+QUrl TVideoTagEditorModel::InfoUrl()
+{
+    return QUrl(CurrentSettings().TaggingHelpURL);
 }
 
 // Saving

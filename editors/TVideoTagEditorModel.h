@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <vector>
@@ -129,6 +130,13 @@ public:
 
     // "Guess tags" from the first file's name; nothing without a file.
     void GuessTags();
+
+    // The web look-ups: the address to open, or an empty QUrl after telling the user why there
+    // is none (nothing to search lyrics for, a URL field that is not a web address).
+    QUrl LyricsSearchUrl() const;
+    QUrl IMDbLookUpUrl() const;
+    QUrl VisitUrl() const;
+    static QUrl InfoUrl();
 
     // Saving. Saving() is true from the start of ApplyChanges to its end: the window disables
     // Save and closing meanwhile, and a Save or ApplyChanges called then does nothing.

@@ -60,6 +60,14 @@ QString TagInFile(const QString &Media, const QString &Name, const QString &Leve
     return Document.GetText(Name, Level);
 }
 
+// What a long run showed: "run on"/"run off" and "position/maximum" lines.
+struct TProgressRecorder final : ILongRunHost
+{
+    QStringList Shown;
+    void LongRunChanged(bool Running) override { Shown << (Running ? QStringLiteral("run on") : QStringLiteral("run off")); }
+    void LongRunProgress(qint64 Position, qint64 Maximum) override { Shown << QStringLiteral("%1/%2").arg(Position).arg(Maximum); }
+};
+
 // A host that records its log lines and the entries whose picture was made again.
 struct TRecordingHost
 {
@@ -417,7 +425,13 @@ private slots:
         const QStringList Names{MakeFilm("One"), MakeFilm("Two"), MakeFilm("Three")};
         TScriptedDialogs Dialogs;
         TRecordingHost Host;
+        TProgressRecorder Progress;
+        Host.Host.LongRuns().SetHost(&Progress);
         TVideoTagEditorModel Model(Host.Host);
+        QStringList Started;
+        Model.OnFileProgress = [&Started](int Index, int Count, const QString &Name) {
+            Started << QStringLiteral("%1/%2 %3").arg(Index + 1).arg(Count).arg(Name);
+        };
         QVERIFY(Model.OpenFiles(Names));
         Model.SetFieldLock(TTagField::Title, true);
         Model.Values.Artist = QStringLiteral("Everyone");
@@ -436,6 +450,12 @@ private slots:
         QCOMPARE(TagInFile(Names[2], "TITLE", "50"), QStringLiteral("Three"));
         QCOMPARE(Host.Log.last(), QStringLiteral("Detailed MKV tag edit multiple files, success: 3, failed: 0"));
         QVERIFY(Dialogs.Asked.isEmpty());
+        QCOMPARE(Started, (QStringList{"1/3 " + Names[0], "2/3 " + Names[1], "3/3 " + Names[2]}));
+        QCOMPARE(Progress.Shown.first(), QStringLiteral("run on"));
+        QVERIFY(Progress.Shown.contains("0/3"));
+        QVERIFY(Progress.Shown.contains("3/3"));
+        QCOMPARE(Progress.Shown.mid(Progress.Shown.size() - 2), (QStringList{"0/0", "run off"}));
+        Host.Host.LongRuns().SetHost(nullptr);
     }
 
     // Nothing is written at all: not even the tidying a save does (two root tags of one level
@@ -555,6 +575,54 @@ private slots:
         QCOMPARE(Model.Values.Artist, QStringLiteral("Kept"));
         QCOMPARE(Model.Values.SeasonNumber, 2);
         QCOMPARE(Model.Values.EpisodeNumber, 5);
+    }
+
+    void LookUps_data()
+    {
+        QTest::addColumn<QString>("Kind");
+        QTest::addColumn<QStringList>("Fields"); // show, title, URL field
+        QTest::addColumn<bool>("WithFile");
+        QTest::addColumn<QString>("Url");
+        QTest::addColumn<QString>("Asked");
+        const QString Nothing = QStringLiteral("Warning: No available information to execute a query.\r\n"
+                                               "Please fill in the artist and title fields first!");
+        QTest::newRow("lyrics from the fields") << "lyrics" << QStringList{"", "Am\u00e9lie", ""} << true
+                                                << "https://search.example/search?as_q=Am%C3%A9lie%20lyrics" << "";
+        QTest::newRow("lyrics from the file name") << "lyrics" << QStringList{"", "", ""} << true
+                                                   << "https://search.example/search?as_q=My%20Film%20lyrics" << "";
+        QTest::newRow("lyrics without anything") << "lyrics" << QStringList{"", "", ""} << false << "" << Nothing;
+        QTest::newRow("IMDb show title first") << "imdb" << QStringList{"#Alive", "Pilot", ""} << false
+                                               << "https://films.example/find?q=%23Alive&s=all" << "";
+        QTest::newRow("visit a web address") << "visit" << QStringList{"", "", "https://example.com/x"} << false
+                                             << "https://example.com/x" << "";
+        QTest::newRow("visit a local program") << "visit" << QStringList{"", "", "file:///usr/bin/xterm"} << false << ""
+                                               << "Warning: Only web addresses (http, https or ftp) can be visited:\r\n"
+                                                  "file:///usr/bin/xterm";
+        QTest::newRow("visit nothing") << "visit" << QStringList{"", "", ""} << false << "" << "";
+    }
+
+    void LookUps()
+    {
+        QFETCH(QString, Kind);
+        QFETCH(QStringList, Fields);
+        QFETCH(bool, WithFile);
+        QFETCH(QString, Url);
+        QFETCH(QString, Asked);
+        CurrentSettings().WebSearchHost = QStringLiteral("https://search.example");
+        CurrentSettings().IMDbHost = QStringLiteral("https://films.example");
+        TScriptedDialogs Dialogs;
+        TRecordingHost Host;
+        TVideoTagEditorModel Model(Host.Host);
+        if (WithFile)
+            Model.StreamNames = {QStringLiteral("/films/My_Film.mkv")};
+        Model.Values.Show = Fields[0];
+        Model.Values.Title = Fields[1];
+        Model.Values.PodcastURL = Fields[2];
+        const QUrl Result = Kind == "lyrics" ? Model.LyricsSearchUrl()
+                            : Kind == "imdb" ? Model.IMDbLookUpUrl()
+                                             : Model.VisitUrl();
+        QCOMPARE(Result.toString(QUrl::FullyEncoded), Url);
+        QCOMPARE(Dialogs.Asked, Asked.isEmpty() ? QStringList() : QStringList{Asked});
     }
 
     // A template saved under a new name is made from the tag-less file first; cancelling the
