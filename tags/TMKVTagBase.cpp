@@ -3,6 +3,8 @@
 #include "TMKVTag.h"
 #include "TagNames.h"
 
+#include <QHash>
+
 #include <stdexcept>
 
 namespace velmora {
@@ -122,15 +124,26 @@ bool TMKVTagBase::Delete()
 
 int TMKVTagBase::DeleteAllDuplicateTags(TMKVDuplicateIgnoreTypes IgnoreTypes)
 {
+    // A tag goes when an earlier one of the list duplicates it. Only tags whose names match can
+    // be duplicates, so each tag is compared with the earlier tags of its name alone: a root tag
+    // of thousands of differently named tags costs one pass, not a comparison of every pair.
+    QHash<QString, std::vector<size_t>> EarlierByName;
+    std::vector<bool> Duplicate(Tags.size(), false);
     int Count = 0;
-    for (int i = int(Tags.size()) - 1; i >= 1; --i) {
-        for (int j = i - 1; j >= 0; --j) {
-            if (Tags[size_t(j)]->DuplicateTag(Tags[size_t(i)].get(), IgnoreTypes)) {
-                Tags.erase(Tags.begin() + i);
+    for (size_t i = 0; i < Tags.size(); ++i) {
+        std::vector<size_t> &Earlier = EarlierByName[AsciiUpperCase(Tags[i]->Name)];
+        for (const size_t j : Earlier) {
+            if (Tags[j]->DuplicateTag(Tags[i].get(), IgnoreTypes)) {
+                Duplicate[i] = true;
                 ++Count;
                 break;
             }
         }
+        Earlier.push_back(i);
+    }
+    if (Count > 0) {
+        size_t Index = 0;
+        std::erase_if(Tags, [&](const std::unique_ptr<TMKVTag> &) { return Duplicate[Index++]; });
     }
     return Count;
 }

@@ -262,6 +262,10 @@ private slots:
         QTest::newRow("value ignored") << "A=1;A=2;A=3" << int(mkvdiValue) << 2 << "A=1";
         QTest::newRow("grandchildren untouched") << "A=1{X=1;X=1}" << 0 << 0 << "A=1{X=1;X=1}";
         QTest::newRow("children decide") << "A=1{X=1};A=1{X=2};A=1{X=1}" << 0 << 1 << "A=1{X=1};A=1{X=2}";
+        QTest::newRow("names interleaved") << "A=1;B=1;a=1;C=1;b=1;A=2" << 0 << 2 << "A=1;B=1;C=1;A=2";
+        // The earlier tag's children are looked for among the later one's, not the other way round.
+        QTest::newRow("earlier decides") << "A=1{X=1;X=1};A=1{X=1;Y=1}" << 0 << 1 << "A=1{X=1;X=1}";
+        QTest::newRow("later does not") << "A=1{X=1;Y=1};A=1{X=1;X=1}" << 0 << 0 << "A=1{X=1;Y=1};A=1{X=1;X=1}";
     }
 
     void DeleteAllDuplicateTags()
