@@ -3,9 +3,9 @@
 // (b) the time of the command divided by the time of exactly those bare tool runs on other copies
 //     of the same files, started by this program through the same runner in the same run, in
 //     alternating rounds so drifts of the machine hit both alike (goal at most 1.15);
-// (c) the longest stretch without event processing during the command (a zero-interval timer
-//     stamps every round of event processing), against the bare runs of one file (goal: at most
-//     one file's runs, so a ratio near 1).
+// (c) the stretches without event processing during the command (a zero-interval timer stamps
+//     every round of event processing), longest and median, against the longest and median bare
+//     runs of one file (goal: at most one file's runs, so ratios near 1).
 // Usage: bench_batchtags [N], N at least 200 (the default).
 #include "FixtureBuilder.h"
 #include "IDialogs.h"
@@ -120,8 +120,16 @@ QStringList CopyFiles(const QString &Source, const QString &Folder, int Number)
 struct TTimedRun
 {
     qint64 Nanoseconds = 0;
-    qint64 LongestGap = 0;
+    QList<qint64> Gaps; // between rounds of event processing
 };
+
+qint64 Percentile(QList<qint64> Values, double Fraction)
+{
+    if (Values.isEmpty())
+        return 0;
+    std::sort(Values.begin(), Values.end());
+    return Values.at(std::min<qsizetype>(Values.size() - 1, qsizetype(Fraction * double(Values.size()))));
+}
 
 // The command over Files as the user runs it: every entry of the list, answers scripted.
 TTimedRun RunCommand(TBatchTagOperation Operation, const QStringList &Files)
@@ -144,7 +152,7 @@ TTimedRun RunCommand(TBatchTagOperation Operation, const QStringList &Files)
     QObject::connect(&Stamp, &QTimer::timeout, [&] {
         const qint64 Now = Clock.nsecsElapsed();
         if (Last >= 0)
-            Result.LongestGap = std::max(Result.LongestGap, Now - Last);
+            Result.Gaps << Now - Last;
         Last = Now;
     });
     Clock.start();
@@ -249,7 +257,8 @@ int main(int argc, char *argv[])
 
         // Timed: the command and the bare runs in alternating rounds, each on fresh copies.
         const int PerRound = (Count + Rounds - 1) / Rounds;
-        qint64 Command = 0, Bare = 0, LongestGap = 0;
+        qint64 Command = 0, Bare = 0;
+        QList<qint64> Gaps, BareFiles;
         int Files = 0;
         for (int r = 0; r < Rounds; ++r) {
             const QStringList Timed = CopyFiles(Source, Builder.Path(QStringLiteral("f%1").arg(++Folder)), PerRound);
@@ -257,11 +266,13 @@ int main(int argc, char *argv[])
             const auto RunTimed = [&] {
                 const TTimedRun Run = RunCommand(Operation, Timed);
                 Command += Run.Nanoseconds;
-                LongestGap = std::max(LongestGap, Run.LongestGap);
+                Gaps += Run.Gaps;
             };
             const auto RunFloor = [&] {
-                for (const QString &File : Floor)
-                    Bare += TimeBare(File, PerFile, Builder.Path(QStringLiteral("bare")), Xml);
+                for (const QString &File : Floor) {
+                    BareFiles << TimeBare(File, PerFile, Builder.Path(QStringLiteral("bare")), Xml);
+                    Bare += BareFiles.last();
+                }
             };
             if (r % 2 == 0) {
                 RunTimed();
@@ -278,8 +289,15 @@ int main(int argc, char *argv[])
         const double PerFileBare = double(Bare) / Files / 1e6;
         std::printf("  (b) %d files: %.2f ms per file; bare tool runs: %.2f ms per file; ratio %.3f (goal <= 1.15)\n",
                     Files, PerFileCommand, PerFileBare, PerFileCommand / PerFileBare);
-        std::printf("  (c) longest stretch without event processing: %.1f ms = %.2f x one file's bare runs\n",
-                    double(LongestGap) / 1e6, double(LongestGap) / 1e6 / PerFileBare);
+        // The machine's own hiccups stretch single files of both; the longest stretch is set against
+        // the longest bare file of the same run, the median against the median.
+        const double MaxGap = double(Percentile(Gaps, 1.0)) / 1e6;
+        const double MaxBare = double(Percentile(BareFiles, 1.0)) / 1e6;
+        const double MedianGap = double(Percentile(Gaps, 0.5)) / 1e6;
+        const double MedianBare = double(Percentile(BareFiles, 0.5)) / 1e6;
+        std::printf("  (c) stretches without event processing: longest %.1f ms vs longest bare file %.1f ms (ratio %.2f); "
+                    "median %.1f ms vs median bare file %.1f ms (ratio %.2f) (goal: at most one file's runs)\n",
+                    MaxGap, MaxBare, MaxGap / MaxBare, MedianGap, MedianBare, MedianGap / MedianBare);
         std::fflush(stdout);
     }
     return 0;
