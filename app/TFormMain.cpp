@@ -500,10 +500,16 @@ void TFormMain::BuildMenusAndToolBars()
     MenuStreamList->addAction(AddCommand(QStringLiteral("Show Video Frame Thumbnails"), QString(), NotYet));
     MenuStreamList->addAction(AddCommand(QStringLiteral("Display IMDb Details Webpage Panel"), QString(), NotYet));
     MenuStreamList->addSeparator();
-    MenuStreamList->addAction(AddCommand(QStringLiteral("Remove All Tags From Selected File(s)..."), QString(), NotYet));
-    MenuStreamList->addAction(AddCommand(QStringLiteral("Unify Same Tag Targets In Selected File(s)"), QString(), NotYet));
-    MenuStreamList->addAction(AddCommand(QStringLiteral("Remove Duplicate Tags In Selected File(s)..."), QString(), NotYet));
-    MenuStreamList->addAction(AddCommand(QStringLiteral("Sort All Root Tags By Target In Selected File(s)"), QString(), NotYet));
+    const QList<QPair<QString, void (TFormMain::*)()>> BatchCommands{
+        {QStringLiteral("Remove All Tags From Selected File(s)..."), &TFormMain::RemoveAllTagsFromSelectedFiles1Click},
+        {QStringLiteral("Unify Same Tag Targets In Selected File(s)"), &TFormMain::Unifysametargets1Click},
+        {QStringLiteral("Remove Duplicate Tags In Selected File(s)..."), &TFormMain::Removeduplicatetags1Click},
+        {QStringLiteral("Sort All Root Tags By Target In Selected File(s)"), &TFormMain::SortAllRootTagsByTarget1Click}};
+    for (const auto &[Caption, Handler] : BatchCommands) {
+        QAction *Action = AddCommand(Caption, QString(), Available);
+        connect(Action, &QAction::triggered, this, Handler);
+        MenuStreamList->addAction(Action);
+    }
     MenuStreamList->addSeparator();
     QAction *Clear = AddCommand(QStringLiteral("Clear"), QString(), Available);
     connect(Clear, &QAction::triggered, this, &TFormMain::RemoveAllStreams);

@@ -37,6 +37,7 @@ class TFormLog;
 class TFormSettings;
 class TThumbnailGrabber;
 class TWorkerReports;
+enum class TBatchTagOperation;
 
 // What the entry has read before the main window exists.
 struct TMainStartup
@@ -118,6 +119,11 @@ public:
 
     void ToolButtonOpenClick();
     void ToolButtonAddClick();
+    // The "Stream List" menu's batch tag commands over the selected entries.
+    void RemoveAllTagsFromSelectedFiles1Click();
+    void Removeduplicatetags1Click();
+    void Unifysametargets1Click();
+    void SortAllRootTagsByTarget1Click();
     void ToolButtonBackClick();
     void ToolButton1Click();
     void ComboBoxBrowserFileTypesSelect();
@@ -198,6 +204,7 @@ private:
     void ShowStatusText(const QString &Text, const QString &Line);
     void SettingsSaved();
     void SetProgress(qint64 Position, qint64 Maximum);
+    void RunBatchTagOperation(TBatchTagOperation Operation);
 
     void TimerStartupTimer();
     void TimerSplashTimer();

@@ -119,7 +119,8 @@ public:
     // order and each only when non-empty, appended to the document.
     TMKVRootTag *AddRootTag(const QString &TargetTypeValue);
     // Orders the root tags by level, track and the chapter order of FileName's media file, which
-    // it reads once through mkvextract when the file exists.
+    // it reads once through mkvextract when the file exists and a root tag names an edition or a
+    // chapter (without one the chapter order cannot change anything).
     void SortByTarget();
     // Joins root tags with exactly equal level, edition, chapter and track into the first of
     // them; answers how many root tags were removed.

@@ -417,15 +417,14 @@ private slots:
         QTest::addColumn<bool>("Enabled");
         for (const char *Caption :
              {"Log", "Settings...", "About...", "Exit", "Privacy Policy...", "Open...", "Stop processing", "Clear",
-              "Select All"})
+              "Select All", "Remove All Tags From Selected File(s)...", "Unify Same Tag Targets In Selected File(s)",
+              "Remove Duplicate Tags In Selected File(s)...", "Sort All Root Tags By Target In Selected File(s)"})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
              {"Advanced search...", "Edit tags...", "Edit tags tree...",
               "Edit cover arts...", "Rename...", "Auto tag series...", "IMDb look-up", "Play", "Quick search",
               "Edit Selected File(s) Tags As Video...", "Edit Selected File(s) Tags As Audio...",
               "Show Video Frame Thumbnails", "Display IMDb Details Webpage Panel",
-              "Remove All Tags From Selected File(s)...", "Unify Same Tag Targets In Selected File(s)",
-              "Remove Duplicate Tags In Selected File(s)...", "Sort All Root Tags By Target In Selected File(s)",
               "Create New Video Tag Template...", "Edit An Existing Video Tag Template...",
               "Create New Audio Tag Template...", "Edit An Existing Audio Tag Template...",
               "Apply Tag Template To All Selected Files..."})

@@ -443,6 +443,40 @@ private slots:
         QCOMPARE(Tags.Tags[2]->GetTargetTypeValue(), QStringLiteral("30"));
     }
 
+    // The file's chapters are read only when a root tag names an edition or a chapter: without
+    // one they cannot change the order, and each read is a tool run per sort.
+    void sortReadsChaptersOnlyForChapterTargets_data()
+    {
+        QTest::addColumn<QString>("Document");
+        QTest::addColumn<int>("Runs");
+        QTest::addColumn<QString>("Expected");
+        QTest::newRow("empty document") << QString() << 0 << QString();
+        QTest::newRow("levels and tracks only")
+            << "TargetTypeValue=30,TrackUID=2: A=1\nTargetTypeValue=50: B=1\nTargetTypeValue=30: C=1" << 0
+            << "TargetTypeValue=50: B=1\nTargetTypeValue=30: C=1\nTargetTypeValue=30,TrackUID=2: A=1";
+        QTest::newRow("an edition without a chapter")
+            << "TargetTypeValue=50,EditionUID=1: A=1\nTargetTypeValue=50,EditionUID=9: B=1" << 1
+            << "TargetTypeValue=50,EditionUID=9: B=1\nTargetTypeValue=50,EditionUID=1: A=1";
+        QTest::newRow("a chapter without an edition")
+            << "TargetTypeValue=30,ChapterUID=7: A=1\nTargetTypeValue=50: B=1" << 1
+            << "TargetTypeValue=50: B=1\nTargetTypeValue=30,ChapterUID=7: A=1";
+    }
+
+    void sortReadsChaptersOnlyForChapterTargets()
+    {
+        QFETCH(QString, Document);
+        QFETCH(int, Runs);
+        QFETCH(QString, Expected);
+
+        CountExtractRuns();
+        TMKVTags Tags;
+        Tags.FileName = FMedia;
+        Build(Tags, Document);
+        Tags.SortByTarget();
+        QCOMPARE(ExtractRuns(), Runs);
+        QCOMPARE(Dump(Tags), Expected);
+    }
+
     // Many root tags with every kind of odd value: the sorted document must be ordered by the level,
     // track and chapter rules, checked pair by pair against the chapter structure's own comparison.
     void sortOrdersEveryPair()
