@@ -160,6 +160,14 @@ TBatchTagSummary TBatchTagOperations::Run(TBatchTagOperation Operation)
     Guard.SetProgress(0, Count);
 
     for (qint64 i = 0; i < Count; ++i) {
+        // Stop ends the run between two files, as Abort in an error box does: a user with hundreds
+        // of files selected must not have to wait for a failure to get out.
+        if (Guard.Cancelled()) {
+            FHost.Log(Texts.Aborted);
+            FHost.UpdateAllStreamListItems();
+            Summary.Aborted = true;
+            return Summary;
+        }
         const QString &FileName = Names.at(i);
         FHost.Log(Texts.Working + FileName);
         QCoreApplication::processEvents();

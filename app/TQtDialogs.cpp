@@ -39,6 +39,10 @@ IDialogs::TButton FromQt(int Button)
 IDialogs::TButton Ask(QMessageBox::Icon Icon, QWidget *Owner, const QString &Text, IDialogs::TButtons Buttons)
 {
     QMessageBox Box(Icon, QStringLiteral("Velmora"), Text, ToQt(Buttons), Owner);
+    // An error box that offers to go on or to abort a run over many files goes on when Enter is
+    // pressed: ending a run takes a deliberate click.
+    if ((Buttons & IDialogs::dbAbort) && (Buttons & IDialogs::dbCancel))
+        Box.setDefaultButton(QMessageBox::Cancel);
     return FromQt(Box.exec());
 }
 

@@ -430,6 +430,28 @@ private slots:
                  QStringLiteral("Successfully unified same tag targets in 1 file(s). Total root tags unified: 1"));
     }
 
+    // Stop ends the run between two files with the aborted line and no summary.
+    void stopEndsTheRunBetweenFiles()
+    {
+        TBatchHost Host;
+        const QStringList Files{MakeFile(UntidyTags), MakeFile(UntidyTags)};
+        for (const QString &File : Files) {
+            QVERIFY(Host.AddFileToList(File));
+            Host.Selected << File;
+        }
+        const QByteArray Before = ReadFile(Files[1]);
+        QTimer::singleShot(0, [&Host] { Host.LongRuns().CancelProcessing = true; });
+        TScriptedDialogs Dialogs;
+        TBatchTagOperations Batch(Host);
+        const TBatchTagSummary Result = Batch.Run(TBatchTagOperation::UnifySameTargets);
+
+        QVERIFY(Result.Aborted);
+        QCOMPARE(Result.Done, 1);
+        QCOMPARE(ReadFile(Files[1]), Before);
+        QCOMPARE(Host.Lines.last(), QStringLiteral("Unify same tag targets in files aborted."));
+        QVERIFY(!Host.LongRuns().Running());
+    }
+
     void failureOnTheSecondOfThree_data()
     {
         QTest::addColumn<TBatchTagOperation>("Operation");
