@@ -645,7 +645,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("Arguments");
         QTest::addColumn<QString>("Asked");
-        const QString Existing = QFINDTESTDATA("tst_shell.cpp");
+        const QString Existing = QCoreApplication::applicationFilePath(); // a file that surely exists
         QTest::newRow("video, no further argument") << QStringList{"-editvideotags"} << "No files specified, exiting!";
         QTest::newRow("rename, no further argument") << QStringList{"-renamefiles"} << "No files specified, exiting!";
         QTest::newRow("audio, only missing files")
@@ -674,7 +674,7 @@ private slots:
         for (const QStringList &Arguments : {QStringList{"-EditVideoTags", "a.mkv"}, QStringList{"a.mkv", "-editvideotags"},
                                              QStringList{"-editvideotags ", "a.mkv"}, QStringList{}})
             QVERIFY(!TDirectMode::IsDirectMode(Arguments));
-        const QString Existing = QFINDTESTDATA("tst_shell.cpp");
+        const QString Existing = QCoreApplication::applicationFilePath(); // a file that surely exists
         QCOMPARE(TDirectMode::ExistingFiles({"-renamefiles", "/nonexistent", Existing, Existing}),
                  (QStringList{Existing, Existing}));
     }
