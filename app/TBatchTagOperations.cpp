@@ -179,6 +179,9 @@ TBatchTagSummary TBatchTagOperations::Run(TBatchTagOperation Operation)
                 ++Summary.Done;
                 Summary.Total += Outcome.Count;
                 FHost.Log(SuccessLine(Operation, Outcome.Count, FileName));
+                // The window gets its turn between the write and the reload, so no stretch
+                // without events is longer than the runs of one of the two.
+                QCoreApplication::processEvents();
                 ReloadEntry(FileName);
             } else if (Outcome.Kind == TFileOutcome::Failed) {
                 ++Summary.Failed;
