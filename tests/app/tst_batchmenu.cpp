@@ -1,5 +1,6 @@
 // The batch tag commands as the main window's menu runs them: on the selected entries only, the
 // duplicate options asked through the real dialog, and the window given back on every way out.
+#include "BatchFixture.h"
 #include "FixtureBuilder.h"
 #include "MKVToolPaths.h"
 #include "ScriptedDialogs.h"
@@ -25,23 +26,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-
-const QString UntidyTags = QStringLiteral(
-    "<?xml version=\"1.0\"?>\n<Tags>\n"
-    "  <Tag><Targets><TargetTypeValue>30</TargetTypeValue></Targets>\n"
-    "    <Simple><Name>TITLE</Name><String>Track</String></Simple></Tag>\n"
-    "  <Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>\n"
-    "    <Simple><Name>TITLE</Name><String>Film</String></Simple>\n"
-    "    <Simple><Name>TITLE</Name><String>Film</String></Simple></Tag>\n"
-    "  <Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>\n"
-    "    <Simple><Name>ARTIST</Name><String>Someone</String></Simple></Tag>\n"
-    "</Tags>\n");
-
-QByteArray ReadFile(const QString &Name)
-{
-    QFile File(Name);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 // The four batch tag commands over real files, answered by the scripted dialogs.
+#include "BatchFixture.h"
 #include "FixtureBuilder.h"
 #include "IStreamListHost.h"
 #include "LoadStreamItem.h"
@@ -19,19 +20,6 @@ using namespace velmora::test;
 
 namespace {
 
-// A level 30 root tag before two of level 50, one of which holds the same TITLE twice: every one
-// of the four commands has something to change in it.
-const QString UntidyTags = QStringLiteral(
-    "<?xml version=\"1.0\"?>\n<Tags>\n"
-    "  <Tag><Targets><TargetTypeValue>30</TargetTypeValue></Targets>\n"
-    "    <Simple><Name>TITLE</Name><String>Track</String></Simple></Tag>\n"
-    "  <Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>\n"
-    "    <Simple><Name>TITLE</Name><String>Film</String></Simple>\n"
-    "    <Simple><Name>TITLE</Name><String>Film</String></Simple></Tag>\n"
-    "  <Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>\n"
-    "    <Simple><Name>ARTIST</Name><String>Someone</String></Simple></Tag>\n"
-    "</Tags>\n");
-
 // Sorted, one root tag per target, no duplicates.
 const QString TidyTags = QStringLiteral(
     "<?xml version=\"1.0\"?>\n<Tags>\n"
@@ -41,12 +29,6 @@ const QString TidyTags = QStringLiteral(
     "  <Tag><Targets><TargetTypeValue>30</TargetTypeValue></Targets>\n"
     "    <Simple><Name>TITLE</Name><String>Track</String></Simple></Tag>\n"
     "</Tags>\n");
-
-QByteArray ReadFile(const QString &Name)
-{
-    QFile File(Name);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
 
 // The tags of the file as the real mkvextract prints them.
 QByteArray ExtractedTags(const QString &Media)
