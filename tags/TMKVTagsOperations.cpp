@@ -264,8 +264,14 @@ TMKVRootTag *TMKVTags::AddRootTag(const QString &TargetTypeValue)
 
 void TMKVTags::SortByTarget()
 {
+    // The chapter order only tells apart root tags that name an edition or a chapter; without
+    // one, every root tag gets the same place from it, and reading the file's chapters (a tool
+    // run per sort, so per save and per reload) would change nothing.
+    const bool ChapterTargets = std::any_of(Tags.cbegin(), Tags.cend(), [](const auto &RootTag) {
+        return !RootTag->GetTargetEdition().isEmpty() || !RootTag->GetTargetChapter().isEmpty();
+    });
     TMKVChapters Chapters;
-    if (!FileName.isEmpty() && QFileInfo(FileName).isFile())
+    if (ChapterTargets && !FileName.isEmpty() && QFileInfo(FileName).isFile())
         Chapters.LoadFromFile(FileName); // a failed load leaves no editions: no chapter order
     const TChapterPositions Positions(Chapters);
 
