@@ -118,6 +118,8 @@ public:
 
     void ToolButtonOpenClick();
     void ToolButtonAddClick();
+    // The "Template" menu's merge of a template file into the selected entries' files.
+    void ApplyTemplateToAllSelectedFiles1Click();
     void ToolButtonBackClick();
     void ToolButton1Click();
     void ComboBoxBrowserFileTypesSelect();

@@ -417,7 +417,7 @@ private slots:
         QTest::addColumn<bool>("Enabled");
         for (const char *Caption :
              {"Log", "Settings...", "About...", "Exit", "Privacy Policy...", "Open...", "Stop processing", "Clear",
-              "Select All"})
+              "Select All", "Apply Tag Template To All Selected Files..."})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
              {"Advanced search...", "Edit tags...", "Edit tags tree...",
@@ -427,8 +427,7 @@ private slots:
               "Remove All Tags From Selected File(s)...", "Unify Same Tag Targets In Selected File(s)",
               "Remove Duplicate Tags In Selected File(s)...", "Sort All Root Tags By Target In Selected File(s)",
               "Create New Video Tag Template...", "Edit An Existing Video Tag Template...",
-              "Create New Audio Tag Template...", "Edit An Existing Audio Tag Template...",
-              "Apply Tag Template To All Selected Files..."})
+              "Create New Audio Tag Template...", "Edit An Existing Audio Tag Template..."})
             QTest::newRow(Caption) << Caption << false;
     }
     void CommandsAndTheirState()
