@@ -97,6 +97,8 @@ TTemplateApplySummary TTemplateApply::Run()
             if (Outcome.Written) {
                 ++Summary.Done;
                 FHost.Log(QStringLiteral("Template tags successfully applyed to: ") + FileName);
+                // The file is written; the window may breathe before its entry is read again.
+                QCoreApplication::processEvents();
                 ReloadEntry(FileName);
             } else {
                 ++Summary.Failed;

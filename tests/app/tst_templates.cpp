@@ -487,6 +487,32 @@ private slots:
         QFile::remove(Files[1] + QStringLiteral(".xml"));
     }
 
+    // "Stop processing" during the run ends it before the next file; what was written stays.
+    void stopBetweenFiles()
+    {
+        const QString Template = MakeTemplate();
+        const QStringList Files{MakeTarget(), MakeTarget()};
+        TScriptedDialogs Dialogs;
+        TListedFiles Listed;
+        for (const QString &File : Files)
+            QVERIFY(Listed.Host.AddFileToList(File));
+        const QByteArray Second = FileBytes(Files[1]);
+        Listed.Host.OnLog = [&Listed](const QString &Text) {
+            Listed.Log << Text;
+            if (Text.startsWith(QStringLiteral("Template tags successfully applyed to: ")))
+                Listed.Host.LongRuns().CancelProcessing = true;
+        };
+        TMergeQuestion Question;
+        const TTemplateApplySummary Summary = Apply(Listed, Files, Template, Question, Dialogs);
+        QCOMPARE(Summary.Done, 1);
+        QCOMPARE(TagInFile(Files[0], "TITLE", "50"), QStringLiteral("B"));
+        QCOMPARE(FileBytes(Files[1]), Second);
+        QCOMPARE(Listed.Log, (QStringList{QStringLiteral("Template tags successfully applyed to: ") + Files[0],
+                                          QStringLiteral("Applying tag template stopped."),
+                                          QStringLiteral("Template tags successfully applyed: 1, failed: 0")}));
+        QVERIFY(!Listed.Host.LongRuns().CancelProcessing);
+    }
+
     // The menu command asks the real dialog modally and works on the selected entries only.
     void menuCommandOnTheSelection()
     {
