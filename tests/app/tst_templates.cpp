@@ -397,6 +397,26 @@ private slots:
         QCOMPARE(Question.Asked, 0);
     }
 
+    // While another long run works on the list, the command is refused before any question.
+    void refusedDuringAnotherRun()
+    {
+        const QString Target = MakeTarget();
+        TScriptedDialogs Dialogs;
+        TListedFiles Listed;
+        QVERIFY(Listed.Host.AddFileToList(Target));
+        Listed.Log.clear();
+        const QByteArray Before = FileBytes(Target);
+        TLongRun Other(Listed.Host.LongRuns());
+        TTemplateApply Run(Listed.Host);
+        TMergeQuestion Question;
+        Run.AskMergeMode = Question.Callback();
+        QVERIFY(!Run.Run().Ran);
+        QVERIFY(Dialogs.Asked.isEmpty());
+        QCOMPARE(Listed.Log,
+                 QStringList{"Applying a tag template is not possible while files are being processed."});
+        QCOMPARE(FileBytes(Target), Before);
+    }
+
     // A template that cannot be read stops the run before the question and before any file.
     void unreadableTemplate_data()
     {
