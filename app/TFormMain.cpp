@@ -528,7 +528,9 @@ void TFormMain::BuildMenusAndToolBars()
     MenuTemplate->addAction(AddCommand(QStringLiteral("Create New Audio Tag Template..."), QString(), NotYet));
     MenuTemplate->addAction(AddCommand(QStringLiteral("Edit An Existing Audio Tag Template..."), QString(), NotYet));
     MenuTemplate->addSeparator();
-    MenuTemplate->addAction(AddCommand(QStringLiteral("Apply Tag Template To All Selected Files..."), QString(), NotYet));
+    QAction *ApplyTemplate = AddCommand(QStringLiteral("Apply Tag Template To All Selected Files..."), QString(), Available);
+    connect(ApplyTemplate, &QAction::triggered, this, &TFormMain::ApplyTemplateToAllSelectedFiles1Click);
+    MenuTemplate->addAction(ApplyTemplate);
 
     QMenu *MenuOptions = menuBar()->addMenu(QStringLiteral("Options"));
     MenuOptions->addAction(Settings);

@@ -124,6 +124,8 @@ public:
     void Removeduplicatetags1Click();
     void Unifysametargets1Click();
     void SortAllRootTagsByTarget1Click();
+    // The "Template" menu's merge of a template file into the selected entries' files.
+    void ApplyTemplateToAllSelectedFiles1Click();
     void ToolButtonBackClick();
     void ToolButton1Click();
     void ComboBoxBrowserFileTypesSelect();

@@ -52,6 +52,9 @@ TSettingsValues TSettingsStore::Load(const TIniFile &File, const TSettingsValues
     V.DisplayMergeTagsDialog = File.ReadBool(MergeTags, QStringLiteral("Display dialog"), D.DisplayMergeTagsDialog);
     V.DisplayMergeTagsTemplateDialog =
         File.ReadBool(MergeTagsTemplate, QStringLiteral("Display dialog"), D.DisplayMergeTagsTemplateDialog);
+    V.MergeTemplateReplace = File.ReadBool(MergeTagsTemplate, QStringLiteral("Merge"), D.MergeTemplateReplace);
+    V.MergeTemplateKeepExisting =
+        File.ReadBool(MergeTagsTemplate, QStringLiteral("Merge keep existing"), D.MergeTemplateKeepExisting);
     V.DefaultTargetTypeVideo = File.ReadString(Tags, QStringLiteral("Default target type video"), D.DefaultTargetTypeVideo);
     V.DefaultTargetTypeAudio = File.ReadString(Tags, QStringLiteral("Default target type audio"), D.DefaultTargetTypeAudio);
     // Lumbra and Beta belong to the main window's state; they pass through unchanged.
@@ -83,9 +86,25 @@ void TSettingsStore::Save(TIniFile &File, const TSettingsValues &V)
     File.WriteBool(Poster, QStringLiteral("Prefer portrait"), V.PreferPortrait);
     File.WriteBool(Poster, QStringLiteral("Prefer landscape"), V.PreferLandscape);
     File.WriteBool(MergeTags, QStringLiteral("Display dialog"), V.DisplayMergeTagsDialog);
+    // The remembered merge mode is written only by the question that asks it.
     File.WriteBool(MergeTagsTemplate, QStringLiteral("Display dialog"), V.DisplayMergeTagsTemplateDialog);
     File.WriteString(Tags, QStringLiteral("Default target type video"), V.DefaultTargetTypeVideo);
     File.WriteString(Tags, QStringLiteral("Default target type audio"), V.DefaultTargetTypeAudio);
+}
+
+void TSettingsStore::SaveMergeTagsTemplate(TIniFile &File, const TSettingsValues &V)
+{
+    File.WriteBool(MergeTagsTemplate, QStringLiteral("Display dialog"), V.DisplayMergeTagsTemplateDialog);
+    File.WriteBool(MergeTagsTemplate, QStringLiteral("Merge"), V.MergeTemplateReplace);
+    File.WriteBool(MergeTagsTemplate, QStringLiteral("Merge keep existing"), V.MergeTemplateKeepExisting);
+}
+
+bool TSettingsStore::SaveMergeTagsTemplateToFile(const QString &FileName, const TSettingsValues &Values)
+{
+    TIniFile::CreateUtf16FileIfMissing(FileName);
+    TIniFile File(FileName);
+    SaveMergeTagsTemplate(File, Values);
+    return File.UpdateFile();
 }
 
 TSettingsValues TSettingsStore::LoadFromFile(const QString &FileName, const TSettingsValues &Current)

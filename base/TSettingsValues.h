@@ -43,6 +43,10 @@ struct TSettingsValues
     // [Dialog merge tags] and [Dialog merge tags template]
     bool DisplayMergeTagsDialog = true;
     bool DisplayMergeTagsTemplateDialog = true;
+    // The template merge question's remembered mode: the template's values replace the file's,
+    // or the file's values stay and only new tags are added. Neither is chosen at first.
+    bool MergeTemplateReplace = false;
+    bool MergeTemplateKeepExisting = false;
     // [Tags]
     QString DefaultTargetTypeVideo = QStringLiteral("50");
     QString DefaultTargetTypeAudio = QStringLiteral("30");

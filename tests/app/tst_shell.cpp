@@ -418,7 +418,8 @@ private slots:
         for (const char *Caption :
              {"Log", "Settings...", "About...", "Exit", "Privacy Policy...", "Open...", "Stop processing", "Clear",
               "Select All", "Remove All Tags From Selected File(s)...", "Unify Same Tag Targets In Selected File(s)",
-              "Remove Duplicate Tags In Selected File(s)...", "Sort All Root Tags By Target In Selected File(s)"})
+              "Remove Duplicate Tags In Selected File(s)...", "Sort All Root Tags By Target In Selected File(s)",
+              "Apply Tag Template To All Selected Files..."})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
              {"Advanced search...", "Edit tags...", "Edit tags tree...",
@@ -426,8 +427,7 @@ private slots:
               "Edit Selected File(s) Tags As Video...", "Edit Selected File(s) Tags As Audio...",
               "Show Video Frame Thumbnails", "Display IMDb Details Webpage Panel",
               "Create New Video Tag Template...", "Edit An Existing Video Tag Template...",
-              "Create New Audio Tag Template...", "Edit An Existing Audio Tag Template...",
-              "Apply Tag Template To All Selected Files..."})
+              "Create New Audio Tag Template...", "Edit An Existing Audio Tag Template..."})
             QTest::newRow(Caption) << Caption << false;
     }
     void CommandsAndTheirState()
