@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
@@ -203,8 +204,8 @@ void TFormEditMKVVideoTagDetails::FillLists()
     U.ComboBoxCountry->addItems(CountryEntries());
     U.ComboBoxCountry->setCurrentIndex(-1);
     for (const TRatingEntry &Entry : RatingEntries) {
-        const QIcon Icon = *Entry.Resource ? QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(Entry.Resource)))
-                                           : QIcon();
+        const QString Picture = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(Entry.Resource));
+        const QIcon Icon = *Entry.Resource && QFile::exists(Picture) ? QIcon(Picture) : QIcon();
         U.ComboBoxExRating->addItem(Icon, QString::fromUtf8(Entry.Caption));
     }
     // Typing into a list must never be completed into another text behind the user's back.
@@ -703,6 +704,8 @@ void TFormEditMKVVideoTagDetails::SaveClick()
     Guarded("Save", [&] {
         ReadFields();
         if (Model.DirectMode) {
+            // The window is only hidden before the program ends: its place is kept now.
+            SaveSettings();
             hide();
             QCoreApplication::processEvents();
             if (Model.StreamNames.size() > 1) {
