@@ -45,9 +45,11 @@ QString ValueToMemo(const QString &Value)
     return Text.replace(CRLF, QStringLiteral("\n"));
 }
 
+// The pictures are compiled into the program; a window made without them shows none.
 QIcon CommandIcon(const char *Name)
 {
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(Name)));
+    const QString Picture = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(Name));
+    return QFile::exists(Picture) ? QIcon(Picture) : QIcon();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QPushButton>
@@ -411,6 +412,69 @@ private slots:
         QVERIFY(!Form);
         QCOMPARE(Log.filter(QStringLiteral("Saving MKV tag to file: ")).size(), 1);
         QCOMPARE(TagInFile(File, "TITLE", "50"), QStringLiteral("After"));
+    }
+
+    void HintDialogAnswers_data()
+    {
+        QTest::addColumn<QString>("Way");
+        QTest::addColumn<bool>("HintAfter");
+        QTest::addColumn<bool>("LockAllAfter");
+        // The dialog is set to "Do not lock all fields" with "Remember" checked before it is left.
+        QTest::newRow("OK") << "ok" << false << false;
+        QTest::newRow("Esc answers like OK") << "esc" << false << false;
+        QTest::newRow("window frame changes nothing") << "frame" << true << true;
+    }
+    void HintDialogAnswers()
+    {
+        QFETCH(QString, Way);
+        QFETCH(bool, HintAfter);
+        QFETCH(bool, LockAllAfter);
+        CurrentSettings().HintMultipleTagEdit = true;
+        CurrentSettings().HintMultipleTagEditLockAllFields = true;
+        int Writes = 0;
+        TFormHintMultipleTagEdit Hint([&] { ++Writes; });
+        Hint.show();
+        QVERIFY(Hint.LockAllChosen());
+        Hint.SetLockAllChosen(false);
+        Hint.SetDoNotShowAgain(true);
+        if (Way == QLatin1String("ok"))
+            QTest::mouseClick(Child<QPushButton>(&Hint, "ButtonOK"), Qt::LeftButton);
+        else if (Way == QLatin1String("esc"))
+            QTest::keyClick(&Hint, Qt::Key_Escape);
+        else
+            Hint.close();
+        QVERIFY(!Hint.isVisible());
+        QCOMPARE(Writes, 1);
+        QCOMPARE(CurrentSettings().HintMultipleTagEdit, HintAfter);
+        QCOMPARE(CurrentSettings().HintMultipleTagEditLockAllFields, LockAllAfter);
+    }
+
+    void LyricsFilesAreUtf8AndLeaveTheDocumentAlone()
+    {
+        TScriptedDialogs Dialogs;
+        const QString File = MakeFile(QStringLiteral("Lyrics.mkv"), {Tag(QStringLiteral("50"), {Simple("TITLE", "Song")})});
+        const QString Text = QStringLiteral("Amélie – première ligne\r\n#Alive 日本");
+        const QString In = Builder.WriteText(QStringLiteral("in.txt"), Text);
+        const QString Out = Builder.Path(QStringLiteral("out.txt"));
+        QPointer<TFormEditMKVVideoTagDetails> Form;
+        const auto Cleanup = qScopeGuard([&] { delete Form.data(); });
+        Form = OpenForm({File});
+        QVERIFY(Form);
+        Form->show();
+        QCoreApplication::processEvents();
+        Dialogs.Files.enqueue({In});
+        Dialogs.Files.enqueue({Out});
+        QTest::mouseClick(Child<QPushButton>(Form, "ButtonLoadLyrics"), Qt::LeftButton);
+        QCOMPARE(Child<QPlainTextEdit>(Form, "MemoLyrics")->toPlainText(), QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(Form->Model.MKVTags.GetText(QStringLiteral("LYRICS"), QStringLiteral("50")), QString());
+        QTest::mouseClick(Child<QPushButton>(Form, "ButtonSaveLyrics"), Qt::LeftButton);
+        QFile Saved(Out);
+        QVERIFY(Saved.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(Saved.readAll()), Text + QStringLiteral("\r\n"));
+        QCOMPARE(Dialogs.Asked.size(), 2);
+        // The memo reaches the file only through Save, as the lyrics field.
+        QTest::mouseClick(Child<QPushButton>(Form, "ButtonSave"), Qt::LeftButton);
+        QCOMPARE(TagInFile(File, "LYRICS", "50"), Text);
     }
 
     void TrackBoxEnterTakesOnlyTheFilesOwnTracks()
