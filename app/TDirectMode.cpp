@@ -2,6 +2,13 @@
 
 #include "CommandLine.h"
 #include "IDialogs.h"
+#include "TAppPaths.h"
+#include "TFormEditMKVVideoTagDetails.h"
+#include "TSettingsStore.h"
+#include "TSettingsValues.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <QFileInfo>
 
@@ -17,6 +24,25 @@ const QString NoFilesFound = QStringLiteral("No files specified found, exiting!"
 void ReportUnavailable(const QString &Window)
 {
     IDialogs::Current().Information(Window + QStringLiteral(" is not available in this version yet, exiting!"));
+}
+
+// The video editor on Files, its own window; false (after telling the user) when the first file's
+// tags cannot be read.
+bool OpenVideoEditor(const QStringList &Files, IStreamListHost &Host, std::unique_ptr<QWidget> *Window)
+{
+    auto Editor = std::make_unique<TFormEditMKVVideoTagDetails>(Host, TAppPaths::SettingsFileName());
+    Editor->SetDirectMode(true);
+    Editor->setAttribute(Qt::WA_DeleteOnClose, Window == nullptr);
+    Editor->SaveSettingsFile = [] { TSettingsStore::SaveToFile(TAppPaths::SettingsFileName(), CurrentSettings()); };
+    Editor->OnDirectModeEnd = [] { QCoreApplication::exit(0); };
+    if (!Editor->OpenFiles(Files))
+        return false;
+    Editor->show();
+    if (Window)
+        *Window = std::move(Editor);
+    else
+        Editor.release();
+    return true;
 }
 
 } // namespace
@@ -35,9 +61,8 @@ QStringList TDirectMode::ExistingFiles(const QStringList &Arguments)
     return Files;
 }
 
-bool TDirectMode::StartDirectMode(const QStringList &Arguments, IStreamListHost &Host)
+bool TDirectMode::StartDirectMode(const QStringList &Arguments, IStreamListHost &Host, std::unique_ptr<QWidget> *Window)
 {
-    Q_UNUSED(Host); // the tool windows that work through it are not part of this build yet
     if (Arguments.size() < 2) {
         IDialogs::Current().Information(NoFiles);
         return false;
@@ -57,8 +82,8 @@ bool TDirectMode::StartDirectMode(const QStringList &Arguments, IStreamListHost 
         return false;
     }
     if (Switch == QLatin1String("-editvideotags"))
-        ReportUnavailable(QStringLiteral("The video tag editor"));
-    else if (Switch == QLatin1String("-editaudiotags"))
+        return OpenVideoEditor(ExistingFiles(Arguments), Host, Window);
+    if (Switch == QLatin1String("-editaudiotags"))
         ReportUnavailable(QStringLiteral("The audio tag editor"));
     else
         ReportUnavailable(QStringLiteral("The rename window"));

@@ -2,6 +2,10 @@
 
 #include <QStringList>
 
+#include <memory>
+
+class QWidget;
+
 namespace velmora {
 
 class IStreamListHost;
@@ -17,8 +21,12 @@ public:
     static QStringList ExistingFiles(const QStringList &Arguments);
     // Runs the direct mode Arguments ask for, telling the user through IDialogs when there is
     // nothing to open; answers whether a window was opened and the program should go on. The
-    // window works through Host, which holds no main window.
-    static bool StartDirectMode(const QStringList &Arguments, IStreamListHost &Host);
+    // window works through Host, which holds no main window. The window goes into Window when
+    // given (its owner keeps it until the program ends); without one it frees itself on closing.
+    // It is shown at once and appears when the event loop runs; Save, Cancel and closing it end
+    // the event loop.
+    static bool StartDirectMode(const QStringList &Arguments, IStreamListHost &Host,
+                                std::unique_ptr<QWidget> *Window = nullptr);
 };
 
 } // namespace velmora

@@ -542,6 +542,7 @@ void TFormMain::BuildMenusAndToolBars()
     connect(About, &QAction::triggered, this, &TFormMain::AboutClick);
     MenuHelp->addAction(Privacy);
     MenuHelp->addAction(About);
+    ConnectEditorCommands();
 }
 
 void TFormMain::ApplyScale()

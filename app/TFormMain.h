@@ -32,6 +32,7 @@ class QFileSystemModel;
 namespace velmora {
 
 class TAboutBox;
+class TFormEditMKVVideoTagDetails;
 class TAppLog;
 class TFormLog;
 class TFormSettings;
@@ -140,6 +141,14 @@ public:
     // Renders the picture resource Name (an SVG under :/icons/) at Size; null when missing.
     static QImage ResourceImage(const QString &Name, const QSize &Size = QSize());
 
+    // The tag editors on the selection and the template editor. Each call opens a new window that
+    // is not modal and frees itself when closed; nullptr when nothing was opened.
+    TFormEditMKVVideoTagDetails *PopUpDetailedMKVVideoTagEditor(const QStringList &FileList, bool TemplateMode = false);
+    void ToolButtonEditTagsClick();
+    void EditSelectedFilesTagsAsVideoClick();
+    void CreateNewVideoTemplateClick();
+    void EditAnExistingVideoTagTemplateClick();
+
     // The window takes a worker's reports (quick search progress, matches, status, log lines).
     void ConnectWorkerReports(TWorkerReports *Reports);
 
@@ -199,6 +208,7 @@ private:
     bool ListChangeAllowed(const QString &What);
 
     void BuildMenusAndToolBars();
+    void ConnectEditorCommands();
     void BuildPanels();
     QAction *AddCommand(const QString &Caption, const QString &IconName, bool Enabled);
     void ApplyScale();

@@ -65,10 +65,11 @@ int TProgramEntry::Run(const QStringList &Arguments)
     std::unique_ptr<TFormSettings> FormSettings;
     // Direct mode's window works on a list of its own, with no main window behind it.
     TPlainStreamListHost DirectModeHost;
+    std::unique_ptr<QWidget> DirectModeWindow;
     if (Startup.DirectMode) {
         FormSettings = std::make_unique<TFormSettings>(nullptr, TAppPaths::SettingsFileName(),
                                                        TAppPaths::SearchFoldersFileName());
-        if (!TDirectMode::StartDirectMode(Arguments, DirectModeHost)) {
+        if (!TDirectMode::StartDirectMode(Arguments, DirectModeHost, &DirectModeWindow)) {
             IDialogs::SetCurrent(PreviousDialogs);
             return 0;
         }

@@ -419,14 +419,14 @@ private slots:
              {"Log", "Settings...", "About...", "Exit", "Privacy Policy...", "Open...", "Stop processing", "Clear",
               "Select All", "Remove All Tags From Selected File(s)...", "Unify Same Tag Targets In Selected File(s)",
               "Remove Duplicate Tags In Selected File(s)...", "Sort All Root Tags By Target In Selected File(s)",
-              "Apply Tag Template To All Selected Files..."})
+              "Apply Tag Template To All Selected Files...", "Edit tags...", "Edit Selected File(s) Tags As Video...",
+              "Create New Video Tag Template...", "Edit An Existing Video Tag Template..."})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
-             {"Advanced search...", "Edit tags...", "Edit tags tree...",
+             {"Advanced search...", "Edit tags tree...",
               "Edit cover arts...", "Rename...", "Auto tag series...", "IMDb look-up", "Play", "Quick search",
-              "Edit Selected File(s) Tags As Video...", "Edit Selected File(s) Tags As Audio...",
+              "Edit Selected File(s) Tags As Audio...",
               "Show Video Frame Thumbnails", "Display IMDb Details Webpage Panel",
-              "Create New Video Tag Template...", "Edit An Existing Video Tag Template...",
               "Create New Audio Tag Template...", "Edit An Existing Audio Tag Template..."})
             QTest::newRow(Caption) << Caption << false;
     }
@@ -645,16 +645,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("Arguments");
         QTest::addColumn<QString>("Asked");
-        const QString Existing = QCoreApplication::applicationFilePath(); // a file that surely exists
         QTest::newRow("video, no further argument") << QStringList{"-editvideotags"} << "No files specified, exiting!";
         QTest::newRow("rename, no further argument") << QStringList{"-renamefiles"} << "No files specified, exiting!";
         QTest::newRow("audio, only missing files")
             << QStringList{"-editaudiotags", "/nonexistent/a.mka", "/nonexistent/b.mka"} << "No files specified found, exiting!";
         QTest::newRow("rename, folder is no file") << QStringList{"-renamefiles", "/tmp"} << "No files specified found, exiting!";
         QTest::newRow("tree, empty name") << QStringList{"-edittagstree", ""} << "No files specified found, exiting!";
-        QTest::newRow("video, an existing file")
-            << QStringList{"-editvideotags", "/nonexistent/a.mkv", Existing}
-            << "The video tag editor is not available in this version yet, exiting!";
         QTest::newRow("tree, any name")
             << QStringList{"-edittagstree", "/nonexistent/a.mkv"} << "The tags tree editor is not available in this version yet, exiting!";
     }
