@@ -1,7 +1,7 @@
 // The main window's side of the tag editors: which window the selection opens and how.
-#include "DummyFile.h"
 #include "TFormMain.h"
 
+#include "DummyFile.h"
 #include "IDialogs.h"
 #include "TAppPaths.h"
 #include "TFileIntake.h"
