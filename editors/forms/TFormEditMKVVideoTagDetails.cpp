@@ -20,6 +20,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <exception>
@@ -63,6 +64,11 @@ TFormEditMKVVideoTagDetails::TFormEditMKVVideoTagDetails(IStreamListHost &Host, 
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(CommandIcon("00MAINICON"));
     FUi->GroupBoxChapters->hide();
+    // A number or date part at its "not set" value (0, or -1 for the time parts) shows as an empty
+    // box rather than as a number nobody would type.
+    for (QSpinBox *Box : findChildren<QSpinBox *>())
+        if (Box->minimum() <= 0)
+            Box->setSpecialValueText(QStringLiteral(" "));
     const TDisplayScale &Scale = DisplayScale();
     resize(Scale.Scaled(1000), Scale.Scaled(640));
 
