@@ -483,7 +483,7 @@ void TFormMain::BuildMenusAndToolBars()
     if (auto *Button = qobject_cast<QToolButton *>(ToolBarStreamList->widgetForAction(QuickSearch)))
         Button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-    QMenu *MenuFile = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu *MenuFile = menuBar()->addMenu(QStringLiteral("&File"));
     // The menu's "Open..." adds the browser selection, unlike the tool bar's open dialog.
     auto *MenuOpen = new QAction(QStringLiteral("Open..."), this);
     connect(MenuOpen, &QAction::triggered, this, &TFormMain::ToolButtonAddClick);
@@ -493,7 +493,7 @@ void TFormMain::BuildMenusAndToolBars()
     connect(Exit, &QAction::triggered, this, &QWidget::close);
     MenuFile->addAction(Exit);
 
-    QMenu *MenuStreamList = menuBar()->addMenu(QStringLiteral("Stream List"));
+    QMenu *MenuStreamList = menuBar()->addMenu(QStringLiteral("&Stream List"));
     MenuStreamList->addAction(AddCommand(QStringLiteral("Edit Selected File(s) Tags As Video..."), QString(), NotYet));
     MenuStreamList->addAction(AddCommand(QStringLiteral("Edit Selected File(s) Tags As Audio..."), QString(), NotYet));
     MenuStreamList->addSeparator();
@@ -521,7 +521,7 @@ void TFormMain::BuildMenusAndToolBars()
     });
     MenuStreamList->addAction(SelectAll);
 
-    QMenu *MenuTemplate = menuBar()->addMenu(QStringLiteral("Template"));
+    QMenu *MenuTemplate = menuBar()->addMenu(QStringLiteral("&Template"));
     MenuTemplate->addAction(AddCommand(QStringLiteral("Create New Video Tag Template..."), QString(), NotYet));
     MenuTemplate->addAction(AddCommand(QStringLiteral("Edit An Existing Video Tag Template..."), QString(), NotYet));
     MenuTemplate->addSeparator();
@@ -532,10 +532,10 @@ void TFormMain::BuildMenusAndToolBars()
     connect(ApplyTemplate, &QAction::triggered, this, &TFormMain::ApplyTemplateToAllSelectedFiles1Click);
     MenuTemplate->addAction(ApplyTemplate);
 
-    QMenu *MenuOptions = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu *MenuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
     MenuOptions->addAction(Settings);
 
-    QMenu *MenuHelp = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu *MenuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction *Privacy = AddCommand(QStringLiteral("Privacy Policy..."), QString(), Available);
     connect(Privacy, &QAction::triggered, this, &TFormMain::PrivacyPolicyClick);
     QAction *About = AddCommand(QStringLiteral("About..."), QString(), Available);

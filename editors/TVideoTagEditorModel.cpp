@@ -404,10 +404,14 @@ TVideoTagEditorModel::TSaveOutcome TVideoTagEditorModel::SaveClicked()
 bool TVideoTagEditorModel::ChooseTemplateFile()
 {
     const QString Preset = !StreamNames.isEmpty() && QFileInfo::exists(StreamNames.first()) ? StreamNames.first() : QString();
-    const QString Chosen = IDialogs::Current().SaveFile(QStringLiteral("Save template"), QStringLiteral("MKV file (*.mkv)"),
+    QString Chosen = IDialogs::Current().SaveFile(QStringLiteral("Save template"), QStringLiteral("MKV file (*.mkv)"),
                                                         QFileInfo(Preset).absolutePath(), Preset);
     if (Chosen.isEmpty())
         return false;
+    // A name typed without an ending gets the Matroska one, so the template shows up in the
+    // dialogs that list Matroska files when it is applied later.
+    if (QFileInfo(Chosen).suffix().isEmpty())
+        Chosen += QStringLiteral(".mkv");
     if (!QFileInfo::exists(Chosen)) {
         // QFile::copy never replaces an existing file, so a name taken meanwhile is refused.
         if (DummyFileName.isEmpty() || !QFile::copy(DummyFileName, Chosen)) {

@@ -386,6 +386,18 @@ void TFormEditMKVVideoTagDetails::closeEvent(QCloseEvent *Event)
         OnDirectModeEnd();
 }
 
+// Esc reaches the window only when no field wanted it (an actor cell being edited takes its own
+// Esc), and then acts as Cancel, as in a dialog.
+void TFormEditMKVVideoTagDetails::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        Event->accept();
+        CancelClick();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
 bool TFormEditMKVVideoTagDetails::eventFilter(QObject *Watched, QEvent *Event)
 {
     QComboBox *Track = FUi ? FUi->ComboBoxTrackUID : nullptr;

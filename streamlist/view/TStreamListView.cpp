@@ -297,6 +297,13 @@ void TStreamListView::keyPressEvent(QKeyEvent *Event)
         Event->accept();
         return;
     }
+    // Enter on the selection does what a double click on it does: open the tag editor.
+    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && Event->modifiers() == Qt::NoModifier &&
+        !SelectedRows().isEmpty()) {
+        emit EditRequested();
+        Event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(Event);
 }
 

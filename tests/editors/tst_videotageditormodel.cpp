@@ -639,7 +639,7 @@ private slots:
         Model.Values.Title = QStringLiteral("Template title");
         QCOMPARE(Model.SaveClicked(), TVideoTagEditorModel::TSaveOutcome::NotSaved);
         QVERIFY(!QFile::exists(Target));
-        Dialogs.Files.enqueue({Target});
+        Dialogs.Files.enqueue({Target.chopped(4)}); // typed without the ending, which it gets
         QCOMPARE(Model.SaveClicked(), TVideoTagEditorModel::TSaveOutcome::Saved);
         QCOMPARE(Model.StreamNames, QStringList{Target});
         QCOMPARE(TagInFile(Target, "TITLE", "50"), QStringLiteral("Template title"));

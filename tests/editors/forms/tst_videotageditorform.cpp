@@ -337,12 +337,45 @@ private slots:
         QCOMPARE(Actors->item(0, 0)->text(), QStringLiteral("John Roe"));
         QCOMPARE(Actors->item(0, 1)->text(), QStringLiteral("Hero"));
 
+        // Esc in a cell's editor leaves the cell as it was and the window open; Esc on the window
+        // itself is Cancel (EscapeClosesWithoutSaving).
+        QTest::mouseClick(Actors->viewport(), Qt::LeftButton, {}, Actors->visualRect(Actors->model()->index(0, 0)).center());
+        Editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(Editor);
+        QTest::keyClicks(Editor, QStringLiteral("zzz"));
+        QTest::keyClick(Editor, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(Form);
+        QCOMPARE(Actors->item(0, 0)->text(), QStringLiteral("John Roe"));
+
         QTest::mouseClick(Child<QPushButton>(Form, "ButtonSave"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Form);
         QCOMPARE(Dialogs.Asked, QStringList());
         QCOMPARE(ActorsInFile(File), QStringList{QStringLiteral("John Roe/Hero")});
         QCOMPARE(TagInFile(File, "TITLE", "50"), QStringLiteral("A film"));
+    }
+
+    void EscapeClosesWithoutSaving()
+    {
+        TScriptedDialogs Dialogs;
+        const QString File = MakeFile(QStringLiteral("Escape.mkv"), {Tag(QStringLiteral("50"), {Simple("TITLE", "Kept")})});
+        const auto FileBytes = [](const QString &Name) {
+            QFile Media(Name);
+            return Media.open(QIODevice::ReadOnly) ? Media.readAll() : QByteArray();
+        };
+        const QByteArray Before = FileBytes(File);
+        QPointer<TFormEditMKVVideoTagDetails> Form = OpenForm({File});
+        QVERIFY(Form);
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form));
+        auto *Title = Child<QLineEdit>(Form, "EditTitle");
+        Title->setFocus();
+        QTest::keyClicks(Title, QStringLiteral(" changed"));
+        QTest::keyClick(Title, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Form);
+        QCOMPARE(FileBytes(File), Before);
     }
 
     void TypingIsStoredByTabChangeAndDroppedByTargetChange_data()

@@ -375,12 +375,16 @@ private slots:
         QTest::mouseDClick(FView->viewport(), Qt::LeftButton, {}, Centre(0));
         QCOMPARE(Edit.count(), 1);
         QCOMPARE(Open.count(), 0);
+        QTest::keyClick(FView.get(), Qt::Key_Return); // Enter on the selection edits it too
+        QCOMPARE(Edit.count(), 2);
         const QPoint Empty(50, FView->viewport()->height() - 5);
         QVERIFY(!FView->indexAt(Empty).isValid());
         QTest::mouseClick(FView->viewport(), Qt::LeftButton, {}, Empty);
         QTest::mouseDClick(FView->viewport(), Qt::LeftButton, {}, Empty);
         QCOMPARE(Open.count(), 1);
-        QCOMPARE(Edit.count(), 1);
+        QCOMPARE(Edit.count(), 2);
+        QTest::keyClick(FView.get(), Qt::Key_Return); // nothing selected: nothing to edit
+        QCOMPARE(Edit.count(), 2);
 
         QHeaderView *Header = FView->header();
         QTest::mouseClick(Header->viewport(), Qt::LeftButton, {},
