@@ -68,6 +68,10 @@ TTemplateApplySummary TTemplateApply::Run()
         Dialogs.Error(Box, IDialogs::dbOK);
         return Summary;
     }
+    // DATE_TAGGED in a template is the moment the template itself was saved: merged into a file it
+    // would claim the file was tagged then, before anything was applied to it.
+    for (const auto &RootTag : Template.Tags)
+        RootTag->DeleteAllTagsByName(QStringLiteral("DATE_TAGGED"));
     const std::optional<TMKVMergeMode> MergeMode = ChooseMergeMode();
     if (!MergeMode)
         return Summary;

@@ -175,7 +175,8 @@ private:
     // A template with TITLE "B" at 50, a new tag at 50 and a title at 70.
     QString MakeTemplate()
     {
-        return MakeFile({TagsAt("50", {Simple("TITLE", "B"), Simple("GENRE", "Drama")}), TagsAt("70", {Simple("TITLE", "Saga")})});
+        return MakeFile({TagsAt("50", {Simple("TITLE", "B"), Simple("GENRE", "Drama"), Simple("DATE_TAGGED", "2020-01-01 10:00:00.000")}),
+                         TagsAt("70", {Simple("TITLE", "Saga")})});
     }
 
     // Runs the apply on Files (all of them selected), the template dialog answering Template.
@@ -280,6 +281,7 @@ private slots:
         QCOMPARE(TagInFile(Target, "GENRE", "50"), QStringLiteral("Drama"));
         QCOMPARE(TagInFile(Target, "TITLE", "70"), QStringLiteral("Saga"));
         QCOMPARE(TagInFile(Target, "MY_OWN_TAG", "50"), QStringLiteral("kept"));
+        QCOMPARE(TagInFile(Target, "DATE_TAGGED", "50"), QString()); // the template's own time stays in it
         QCOMPARE(FileBytes(Template), TemplateBefore);
         // One file: its line and no summary.
         QCOMPARE(Listed.Log, QStringList{QStringLiteral("Template tags successfully applyed to: ") + Target});
