@@ -16,6 +16,7 @@ const QString Poster = QStringLiteral("Poster");
 const QString MergeTags = QStringLiteral("Dialog merge tags");
 const QString MergeTagsTemplate = QStringLiteral("Dialog merge tags template");
 const QString Tags = QStringLiteral("Tags");
+const QString Web = QStringLiteral("Web");
 
 } // namespace
 
@@ -57,6 +58,9 @@ TSettingsValues TSettingsStore::Load(const TIniFile &File, const TSettingsValues
         File.ReadBool(MergeTagsTemplate, QStringLiteral("Merge keep existing"), D.MergeTemplateKeepExisting);
     V.DefaultTargetTypeVideo = File.ReadString(Tags, QStringLiteral("Default target type video"), D.DefaultTargetTypeVideo);
     V.DefaultTargetTypeAudio = File.ReadString(Tags, QStringLiteral("Default target type audio"), D.DefaultTargetTypeAudio);
+    V.WebSearchHost = File.ReadString(Web, QStringLiteral("Search host"), D.WebSearchHost);
+    V.IMDbHost = File.ReadString(Web, QStringLiteral("IMDb host"), D.IMDbHost);
+    V.TaggingHelpURL = File.ReadString(Web, QStringLiteral("Tagging help"), D.TaggingHelpURL);
     // Lumbra and Beta belong to the main window's state; they pass through unchanged.
     return V;
 }
@@ -90,6 +94,9 @@ void TSettingsStore::Save(TIniFile &File, const TSettingsValues &V)
     File.WriteBool(MergeTagsTemplate, QStringLiteral("Display dialog"), V.DisplayMergeTagsTemplateDialog);
     File.WriteString(Tags, QStringLiteral("Default target type video"), V.DefaultTargetTypeVideo);
     File.WriteString(Tags, QStringLiteral("Default target type audio"), V.DefaultTargetTypeAudio);
+    File.WriteString(Web, QStringLiteral("Search host"), V.WebSearchHost);
+    File.WriteString(Web, QStringLiteral("IMDb host"), V.IMDbHost);
+    File.WriteString(Web, QStringLiteral("Tagging help"), V.TaggingHelpURL);
 }
 
 void TSettingsStore::SaveMergeTagsTemplate(TIniFile &File, const TSettingsValues &V)

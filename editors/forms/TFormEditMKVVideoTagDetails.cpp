@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolButton>
 
 #include <exception>
 #include <limits>
@@ -53,6 +55,16 @@ QIcon CommandIcon(const char *Name)
     return QFile::exists(Picture) ? QIcon(Picture) : QIcon();
 }
 
+// Command pictures are drawn for 16 pixels at 96 dots per inch and the rating pictures are five
+// such stars side by side; both grow with the display scale so they stay in step with the text.
+void ScaleIcons(QWidget &Window, QComboBox &RatingList, const TDisplayScale &Scale)
+{
+    const int Side = Scale.Scaled(16);
+    for (QToolButton *Button : Window.findChildren<QToolButton *>())
+        Button->setIconSize(QSize(Side, Side));
+    RatingList.setIconSize(QSize(Scale.Scaled(5 * 16), Side));
+}
+
 } // namespace
 
 TFormEditMKVVideoTagDetails::TFormEditMKVVideoTagDetails(IStreamListHost &Host, const QString &IniFileName,
@@ -74,6 +86,7 @@ TFormEditMKVVideoTagDetails::TFormEditMKVVideoTagDetails(IStreamListHost &Host, 
 
     BuildBindings();
     FillLists();
+    ScaleIcons(*this, *FUi->ComboBoxExRating, Scale);
     // A long description or comment must come back exactly as it was read.
     for (QLineEdit *Edit : findChildren<QLineEdit *>())
         Edit->setMaxLength(std::numeric_limits<int>::max());

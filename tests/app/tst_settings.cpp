@@ -5,8 +5,10 @@
 #include "TIniFile.h"
 #include "TMKVTags.h"
 #include "TMainWindowState.h"
+#include "TPlainStreamListHost.h"
 #include "TSearchFolders.h"
 #include "TSettingsStore.h"
+#include "TVideoTagEditorModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +83,11 @@ const char *const DefaultSettingsText =
     "Display dialog=1\r\n"
     "[Tags]\r\n"
     "Default target type video=50\r\n"
-    "Default target type audio=30\r\n";
+    "Default target type audio=30\r\n"
+    "[Web]\r\n"
+    "Search host=https://www.google.com\r\n"
+    "IMDb host=https://www.imdb.com\r\n"
+    "Tagging help=https://www.matroska.org/technical/tagging.html\r\n";
 
 } // namespace
 
@@ -146,6 +152,51 @@ private slots:
         QCOMPARE(File.ReadInteger(QStringLiteral("Log"), QStringLiteral("Window width"), 0), 900);
         QCOMPARE(File.ReadString(QStringLiteral("File dialogs"), QStringLiteral("Use Quarnel Dialogs"), {}), QStringLiteral("1"));
         QCOMPARE(File.ReadString(QStringLiteral("File dialogs"), QStringLiteral("Use Windows"), {}), QStringLiteral("0"));
+    }
+
+    // The look-ups go where the settings file says, with the query built the same way for any
+    // host; a file without the section keeps the well-known sites.
+    void StoredWebHostsAreUsedByTheLookUps_data()
+    {
+        QTest::addColumn<QString>("WebSection");
+        QTest::addColumn<QString>("Lyrics");
+        QTest::addColumn<QString>("IMDb");
+        QTest::addColumn<QString>("Help");
+        QTest::newRow("no section") << QString() << "https://www.google.com/search?as_q=Am%C3%A9lie%20lyrics"
+                                    << "https://www.imdb.com/find?q=Am%C3%A9lie&s=all"
+                                    << "https://www.matroska.org/technical/tagging.html";
+        QTest::newRow("own hosts") << "[Web]\r\nSearch host=https://search.example.org\r\n"
+                                      "IMDb host=http://films.example.net:8080\r\nTagging help=https://help.example.org/tags\r\n"
+                                   << "https://search.example.org/search?as_q=Am%C3%A9lie%20lyrics"
+                                   << "http://films.example.net:8080/find?q=Am%C3%A9lie&s=all"
+                                   << "https://help.example.org/tags";
+        QTest::newRow("one key only") << "[Web]\r\nIMDb host=https://m.imdb.example\r\n"
+                                      << "https://www.google.com/search?as_q=Am%C3%A9lie%20lyrics"
+                                      << "https://m.imdb.example/find?q=Am%C3%A9lie&s=all"
+                                      << "https://www.matroska.org/technical/tagging.html";
+    }
+
+    void StoredWebHostsAreUsedByTheLookUps()
+    {
+        QFETCH(QString, WebSection);
+        QFETCH(QString, Lyrics);
+        QFETCH(QString, IMDb);
+        QFETCH(QString, Help);
+        WriteBytes(Ini(), Utf16File(QStringLiteral("[Tags]\r\nDefault target type video=50\r\n") + WebSection));
+        CurrentSettings() = TSettingsStore::LoadFromFile(Ini());
+        TPlainStreamListHost Host;
+        TVideoTagEditorModel Model(Host);
+        Model.Values.Title = QStringLiteral("Am\u00e9lie");
+        QCOMPARE(Model.LyricsSearchUrl().toString(QUrl::FullyEncoded), Lyrics);
+        QCOMPARE(Model.IMDbLookUpUrl().toString(QUrl::FullyEncoded), IMDb);
+        QCOMPARE(TVideoTagEditorModel::InfoUrl().toString(QUrl::FullyEncoded), Help);
+
+        // What is loaded is written back under the same keys.
+        QVERIFY(TSettingsStore::SaveToFile(Ini(), CurrentSettings()));
+        const TIniFile File(Ini());
+        QCOMPARE(File.ReadString(QStringLiteral("Web"), QStringLiteral("IMDb host"), {}),
+                 IMDb.left(IMDb.indexOf(QStringLiteral("/find"))));
+        QCOMPARE(File.ReadString(QStringLiteral("Web"), QStringLiteral("Tagging help"), {}), Help);
     }
 
     void FileDialogChoice_data()
