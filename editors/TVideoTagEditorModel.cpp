@@ -453,8 +453,12 @@ bool TVideoTagEditorModel::ApplyChanges()
                 ++Successes;
             else
                 ++Failures;
-            if (!DirectMode)
+            if (!DirectMode) {
+                // The window gets its turn between a file's write and its entry's reload too, so
+                // no stretch without events is longer than one of the two.
+                QCoreApplication::processEvents();
                 ReloadListEntry(Names.at(i));
+            }
             if (ShowProgress)
                 Run.SetProgress(i + 1, Count);
         }
