@@ -2,6 +2,7 @@
 
 #include "IDialogs.h"
 #include "IStreamListHost.h"
+#include "LoadStreamItem.h"
 #include "MKVResultCodes.h"
 #include "MKVToolCommands.h"
 #include "TFileTime.h"
@@ -182,7 +183,7 @@ TBatchTagSummary TBatchTagOperations::Run(TBatchTagOperation Operation)
                 // The window gets its turn between the write and the reload, so no stretch
                 // without events is longer than the runs of one of the two.
                 QCoreApplication::processEvents();
-                ReloadEntry(FileName);
+                ReloadEntryAfterWrite(FHost, FileName);
             } else if (Outcome.Kind == TFileOutcome::Failed) {
                 ++Summary.Failed;
                 const QString Reason =
@@ -274,20 +275,5 @@ TBatchTagOperations::TFileOutcome TBatchTagOperations::RunFileStep(TBatchTagOper
     return Outcome;
 }
 
-void TBatchTagOperations::ReloadEntry(const QString &FileName)
-{
-    TStreamItem *Item = FHost.Streams().Find(FileName);
-    if (!Item)
-        return;
-    if (!Item->MKVTags)
-        Item->MKVTags = std::make_unique<TMKVTags>();
-    const int Loaded = Item->MKVTags->LoadFromFile(FileName, true);
-    if (Loaded != mkvrcSuccess)
-        FHost.Log(ToolFailureText(QStringLiteral("reloading the tags of file"), FileName, Loaded,
-                                  Item->MKVTags->LastToolRun));
-    Item->MKVTags->NormalizeTags();
-    Item->Thumbnail.reset();
-    FHost.GetCoverArtForStream(Item);
-}
 
 } // namespace velmora

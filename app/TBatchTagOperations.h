@@ -52,7 +52,6 @@ private:
 
     TFileOutcome RunFileStep(TBatchTagOperation Operation, const QString &FileName,
                              TMKVDuplicateIgnoreTypes IgnoreTypes) const;
-    void ReloadEntry(const QString &FileName);
 
     IStreamListHost &FHost;
 };

@@ -2,6 +2,7 @@
 
 #include "IDialogs.h"
 #include "IStreamListHost.h"
+#include "LoadStreamItem.h"
 #include "MKVResultCodes.h"
 #include "MKVToolCommands.h"
 #include "TAppPaths.h"
@@ -103,7 +104,7 @@ TTemplateApplySummary TTemplateApply::Run()
                 FHost.Log(QStringLiteral("Template tags successfully applyed to: ") + FileName);
                 // The file is written; the window may breathe before its entry is read again.
                 QCoreApplication::processEvents();
-                ReloadEntry(FileName);
+                ReloadEntryAfterWrite(FHost, FileName);
             } else {
                 ++Summary.Failed;
                 const QString Reason = Outcome.Exception.isNull() ? ResultCodeToText(Outcome.Code) : Outcome.Exception;
@@ -173,20 +174,5 @@ TTemplateApply::TFileOutcome TTemplateApply::ApplyToFile(const QString &FileName
     return Outcome;
 }
 
-void TTemplateApply::ReloadEntry(const QString &FileName)
-{
-    TStreamItem *Item = FHost.Streams().Find(FileName);
-    if (!Item)
-        return;
-    if (!Item->MKVTags)
-        Item->MKVTags = std::make_unique<TMKVTags>();
-    const int Loaded = Item->MKVTags->LoadFromFile(FileName, true);
-    if (Loaded != mkvrcSuccess)
-        FHost.Log(ToolFailureText(QStringLiteral("reloading the tags of file"), FileName, Loaded,
-                                  Item->MKVTags->LastToolRun));
-    Item->MKVTags->NormalizeTags();
-    Item->Thumbnail.reset();
-    FHost.GetCoverArtForStream(Item);
-}
 
 } // namespace velmora

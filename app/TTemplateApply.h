@@ -58,7 +58,6 @@ private:
     std::optional<TMKVMergeMode> ChooseMergeMode();
     TFileOutcome ApplyToFile(const QString &FileName, bool IsVideo, const TMKVTags &Template,
                              TMKVMergeMode MergeMode, TToolResult &Run) const;
-    void ReloadEntry(const QString &FileName);
 
     IStreamListHost &FHost;
 };

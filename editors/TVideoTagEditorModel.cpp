@@ -5,6 +5,7 @@
 #include "IDialogs.h"
 #include "IStreamListHost.h"
 #include "LookUpAddresses.h"
+#include "LoadStreamItem.h"
 #include "MKVResultCodes.h"
 #include "TLongRun.h"
 #include "TMKVCoverArts.h"
@@ -457,7 +458,7 @@ bool TVideoTagEditorModel::ApplyChanges()
                 // The window gets its turn between a file's write and its entry's reload too, so
                 // no stretch without events is longer than one of the two.
                 QCoreApplication::processEvents();
-                ReloadListEntry(Names.at(i));
+                ReloadEntryAfterWrite(FHost, Names.at(i));
             }
             if (ShowProgress)
                 Run.SetProgress(i + 1, Count);
@@ -548,20 +549,6 @@ void TVideoTagEditorModel::SaveCoverArt(const QString &FileName)
         IDialogs::Current().Warning(Report);
 }
 
-void TVideoTagEditorModel::ReloadListEntry(const QString &FileName)
-{
-    // Looked up again by name: events ran during the save and may have removed the entry.
-    TStreamItem *Item = FHost.Streams().Find(FileName);
-    if (!Item || !Item->MKVTags)
-        return;
-    const int Code = Item->MKVTags->LoadFromFile(FileName, true);
-    if (Code != mkvrcSuccess)
-        FHost.Log(LoadFailureText(*Item->MKVTags, FileName, Code));
-    else
-        Item->MKVTags->NormalizeTags();
-    Item->Thumbnail.reset();
-    FHost.GetCoverArtForStream(Item);
-}
 
 bool TVideoTagEditorModel::Save(TMKVTags &Document, const QString &FileName)
 {

@@ -153,7 +153,6 @@ public:
 private:
     bool SaveOneFile(int Index, int Count, const QString &FileName);
     void SaveCoverArt(const QString &FileName);
-    void ReloadListEntry(const QString &FileName);
     bool ChooseTemplateFile();
     void UseTrack(const QString &Text);
 

@@ -1,5 +1,6 @@
 #include "LoadStreamItem.h"
 
+#include "IStreamListHost.h"
 #include "MKVResultCodes.h"
 #include "TFileIntake.h"
 #include "ToolFailureText.h"
@@ -94,6 +95,23 @@ TStreamItem *AddFileToStreamList(TStreamList &List, const QString &GivenName,
     }
     Log(QStringLiteral("Loading of file successful: ") + FileName);
     return Item;
+}
+
+void ReloadEntryAfterWrite(IStreamListHost &Host, const QString &FileName)
+{
+    TStreamItem *Item = Host.Streams().Find(FileName);
+    if (!Item)
+        return;
+    if (!Item->MKVTags)
+        Item->MKVTags = std::make_unique<TMKVTags>();
+    const int Loaded = Item->MKVTags->LoadFromFile(FileName, true);
+    if (Loaded != mkvrcSuccess)
+        Host.Log(ToolFailureText(QStringLiteral("reloading the tags of file"), FileName, Loaded,
+                                 Item->MKVTags->LastToolRun));
+    else
+        Item->MKVTags->NormalizeTags();
+    Item->Thumbnail.reset();
+    Host.GetCoverArtForStream(Item);
 }
 
 } // namespace velmora

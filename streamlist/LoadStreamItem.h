@@ -6,6 +6,7 @@
 
 namespace velmora {
 
+class IStreamListHost;
 class TStreamItem;
 class TStreamList;
 
@@ -23,6 +24,12 @@ int LoadStreamItem(TStreamItem &Item);
 // is a line through Log. Answers the new item, or nullptr.
 TStreamItem *AddFileToStreamList(TStreamList &List, const QString &FileName,
                                  const std::function<void(const QString &Line)> &Log);
+
+// After a command wrote FileName's tags: the entry's document is read again from the file (with
+// the info report) and normalised, and its picture is made again. Looked up by name, since events
+// ran during the write; an entry no longer listed is left alone. A failed read is logged and
+// leaves the document marked as failed.
+void ReloadEntryAfterWrite(IStreamListHost &Host, const QString &FileName);
 
 // MediaInfo writes its numbers with a "." whatever the user's region; a region that writes
 // decimals otherwise would read them as 0, so the region's form is only the second try.
