@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     TScriptedDialogs Dialogs;
     TPlainStreamListHost Host;
     Host.OnLog = [](const QString &) {};
-    const int Rounds = 10;
+    const int Rounds = 30;
     size_t Actors = 0;
     const auto Open = [&] {
         TVideoTagEditorModel Model(Host);
@@ -75,19 +75,32 @@ int main(int argc, char **argv)
     };
     Open();
     Load(); // warm-up
-    const double Floor = Milliseconds(Rounds, Load);
-    const double Opening = Milliseconds(Rounds, Open);
+    // Interleaved, so a slow spell of the machine weighs on both sides alike.
+    double Floor = 0;
+    double Opening = 0;
+    for (int i = 0; i < Rounds; ++i) {
+        Floor += Milliseconds(1, Load) / Rounds;
+        Opening += Milliseconds(1, Open) / Rounds;
+    }
+
     // Where the time goes beyond the floor.
     TMKVTags Loaded;
     Loaded.LoadFromFile(Media, true);
     const double Normalize = Milliseconds(1, [&] { Loaded.NormalizeTags(); });
+    // The untouched second copy the tree view's "Original" shows is parsed from the same text.
+    const double Reparse = Milliseconds(Rounds, [&] {
+        TMKVTags Original;
+        Original.TagsText = Loaded.TagsText;
+        Original.ParseTags();
+    });
     TVideoTagEditorModel Filled(Host);
     Filled.OpenFiles({Media});
     const double Fill = Milliseconds(Rounds, [&] {
         Filled.ClearAllFields();
         Filled.FillDataFromMKVTags();
     });
-    std::printf("of which normalizing %.1f ms, filling fields and actors %.1f ms\n", Normalize, Fill);
+    std::printf("of which normalizing %.1f ms, parsing the original copy %.1f ms, filling fields and actors %.1f ms\n",
+                Normalize, Reparse, Fill);
     std::printf("editor opening, 2000 SimpleTags and %zu actors: load %.1f ms, opening %.1f ms, ratio %.2f\n", Actors,
                 Floor, Opening, Opening / Floor);
     return 0;
