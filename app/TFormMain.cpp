@@ -71,6 +71,14 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
         QStringLiteral(VELMORA_VERSION) + QStringLiteral(" startup..."));
     StreamListModel = new TStreamListModel(this);
     StreamList = &StreamListModel->StreamList();
+    // Set up before the direct-mode return: a QTimer left at its defaults repeats every 0 ms,
+    // and one started by mistake would keep a core busy for the whole run.
+    TimerStartup.setInterval(500);
+    TimerStartup.setSingleShot(true);
+    connect(&TimerStartup, &QTimer::timeout, this, &TFormMain::TimerStartupTimer);
+    TimerSplash.setInterval(1000);
+    TimerSplash.setSingleShot(true);
+    connect(&TimerSplash, &QTimer::timeout, this, &TFormMain::TimerSplashTimer);
     if (FStartup.DirectMode)
         return;
     FThumbnailGrabber = new TThumbnailGrabber(this);
@@ -102,12 +110,6 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
     StatusBarPanels[0]->setText(QStringLiteral("Ready."));
     StatusBarPanels[1]->setText(QString::number(StreamList->Count()) + QStringLiteral(" files"));
 
-    TimerStartup.setInterval(500);
-    TimerStartup.setSingleShot(true);
-    connect(&TimerStartup, &QTimer::timeout, this, &TFormMain::TimerStartupTimer);
-    TimerSplash.setInterval(1000);
-    TimerSplash.setSingleShot(true);
-    connect(&TimerSplash, &QTimer::timeout, this, &TFormMain::TimerSplashTimer);
 }
 
 TFormMain::~TFormMain()

@@ -87,10 +87,15 @@ int TProgramEntry::Run(const QStringList &Arguments)
                                                : new TFormSettings(&FormMain, TAppPaths::SettingsFileName(),
                                                                    TAppPaths::SearchFoldersFileName());
         FormMain.SetFormSettings(Settings);
-        TSignalCloser SignalCloser([&FormMain] { FormMain.close(); });
-        if (Startup.DirectMode) {
-            FormMain.TimerStartup.start();
-        } else {
+        // In direct mode the tool's window is the program: closing it is its Cancel, and its end
+        // ends the run (a save under way finishes first and then ends it too).
+        TSignalCloser SignalCloser([&FormMain, &DirectModeWindow] {
+            if (DirectModeWindow)
+                DirectModeWindow->close();
+            else
+                FormMain.close();
+        });
+        if (!Startup.DirectMode) {
             FormMain.CreateFormLog();
             WheelRouter.AddFocusTaker(FormMain.ShellTreeViewBrowser);
             FormMain.show();
