@@ -7,6 +7,7 @@
 //     every round of event processing), against the longest bare file of the same run (goal at
 //     most 1: no stretch longer than one file's runs).
 // Usage: bench_templateapply [N], N at least 200 (the default).
+#include "BenchToolRuns.h"
 #include "FixtureBuilder.h"
 #include "MKVToolCommands.h"
 #include "MKVToolPaths.h"
@@ -33,6 +34,7 @@
 
 using namespace velmora;
 using namespace velmora::test;
+using namespace velmora::bench;
 
 namespace {
 
@@ -54,31 +56,6 @@ const QString TemplateTags = QStringLiteral(
     "    <Simple><Name>TITLE</Name><String>Saga</String></Simple></Tag>\n"
     "</Tags>\n");
 
-// Through the same runner and options as the documents' own runs.
-void Run(const TToolCommand &Command, const QString &Media, bool Reading = true)
-{
-    const int Code = RunToolWithResult(Command, Reading ? ReadingRunOptions() : TToolRunOptions{}).ExitCode;
-    if (Code != 0 && Code != 1) {
-        std::fprintf(stderr, "a bare run of %s failed on %s\n", qPrintable(Command.Program), qPrintable(Media));
-        std::exit(1);
-    }
-}
-
-// The tool runs of one file: its tags read, written back, and read again with the info report.
-qint64 TimeBareFile(const QString &Media, const QString &Scratch)
-{
-    QElapsedTimer Timer;
-    Timer.start();
-    // The save reads its tags from the file's name + ".xml", as a document's save writes it.
-    const QString Xml = Media + QStringLiteral(".xml");
-    Run(MKVExtractTagsCommand(Media, Xml), Media);
-    Run(MKVPropEditWriteTagsCommand(Media, Scratch + QStringLiteral("-edit.txt")), Media, false);
-    QFile::remove(Xml);
-    Run(MKVInfoReportCommand(Scratch + QStringLiteral(".txt"), Media), Media);
-    Run(MKVExtractTagsCommand(Media, Scratch + QStringLiteral(".xml")), Media);
-    QFile::remove(Scratch + QStringLiteral(".xml"));
-    return Timer.nsecsElapsed();
-}
 
 } // namespace
 
