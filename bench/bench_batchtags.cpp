@@ -7,6 +7,7 @@
 //     every round of event processing), longest and median, against the longest and median bare
 //     runs of one file (goal: at most one file's runs, so ratios near 1).
 // Usage: bench_batchtags [N], N at least 200 (the default).
+#include "EventGapMeter.h"
 #include "FixtureBuilder.h"
 #include "IDialogs.h"
 #include "MKVToolCommands.h"
@@ -30,6 +31,7 @@
 
 using namespace velmora;
 using namespace velmora::test;
+using namespace velmora::bench;
 
 namespace {
 
@@ -145,20 +147,11 @@ TTimedRun RunCommand(TBatchTagOperation Operation, const QStringList &Files)
         return true;
     };
     TTimedRun Result;
-    QElapsedTimer Clock;
-    qint64 Last = -1;
-    QTimer Stamp;
-    Stamp.setInterval(0);
-    QObject::connect(&Stamp, &QTimer::timeout, [&] {
-        const qint64 Now = Clock.nsecsElapsed();
-        if (Last >= 0)
-            Result.Gaps << Now - Last;
-        Last = Now;
-    });
-    Clock.start();
-    Stamp.start();
+    TEventGapMeter Meter;
+    Meter.Start();
     const TBatchTagSummary Summary = Batch.Run(Operation);
-    Result.Nanoseconds = Clock.nsecsElapsed();
+    Result.Nanoseconds = Meter.Stop();
+    Result.Gaps = QList<qint64>(Meter.Gaps().begin(), Meter.Gaps().end());
     if (Summary.Done != Files.size() || Summary.Failed != 0) {
         std::fprintf(stderr, "the command did %d of %lld files, %d failed\n", Summary.Done, qlonglong(Files.size()),
                      Summary.Failed);

@@ -10,6 +10,7 @@
 //     most 1: no stretch longer than one file's runs).
 // Usage: bench_editorsave [N], N at least 200 (the default).
 #include "BenchToolRuns.h"
+#include "EventGapMeter.h"
 #include "FixtureBuilder.h"
 #include "MKVToolCommands.h"
 #include "MKVToolPaths.h"
@@ -48,7 +49,6 @@ const QString FileTags = QStringLiteral(
     "    <Simple><Name>ACTOR</Name><String>Someone</String><Simple><Name>CHARACTER</Name><String>Hero</String></Simple></Simple>\n"
     "    <Simple><Name>DATE_RELEASED</Name><String>2001</String></Simple></Tag>\n"
     "</Tags>\n");
-
 
 } // namespace
 
@@ -117,21 +117,8 @@ int main(int argc, char *argv[])
     qint64 BareTotal = 0;
     qint64 LongestBareFile = 0;
     qint64 SaveTime = 0;
-    QElapsedTimer Clock;
-    qint64 LastStamp = -1;
-    qint64 LongestStretch = 0;
-    std::vector<qint64> Stretches;
     std::vector<qint64> BareFiles;
-    QTimer Stamp;
-    Stamp.setInterval(0);
-    QObject::connect(&Stamp, &QTimer::timeout, [&] {
-        const qint64 Now = Clock.nsecsElapsed();
-        if (LastStamp >= 0) {
-            LongestStretch = std::max(LongestStretch, Now - LastStamp);
-            Stretches.push_back(Now - LastStamp);
-        }
-        LastStamp = Now;
-    });
+    TEventGapMeter Meter;
     for (size_t h = 0; h < Editors.size(); ++h) {
         const int From = int(h) * Chunk;
         for (int i = From; i < std::min(Count, From + Chunk); ++i) {
@@ -140,12 +127,9 @@ int main(int argc, char *argv[])
             LongestBareFile = std::max(LongestBareFile, Took);
             BareFiles.push_back(Took);
         }
-        LastStamp = -1;
-        Clock.start();
-        Stamp.start();
+        Meter.Start();
         const bool AllSaved = Editors[h]->ApplyChanges();
-        SaveTime += Clock.nsecsElapsed();
-        Stamp.stop();
+        SaveTime += Meter.Stop();
         if (!AllSaved) {
             std::fprintf(stderr, "a save failed in the chunk from file %d\n", From);
             return 1;
@@ -166,13 +150,10 @@ int main(int argc, char *argv[])
     std::printf("editor save: %.1f ms, bare tool runs (read, write, read again with report): %.1f ms\n",
                 SaveTime / 1e6, BareTotal / 1e6);
     std::printf("ratio save / bare runs: %.3f (goal <= 1.15)\n", double(SaveTime) / double(BareTotal));
-    const auto Median = [](std::vector<qint64> Values) {
-        std::sort(Values.begin(), Values.end());
-        return Values.empty() ? qint64(0) : Values[Values.size() / 2];
-    };
+    const qint64 LongestStretch = Meter.Longest();
     std::printf("longest stretch without event processing: %.1f ms, longest bare file: %.1f ms, ratio %.3f (goal <= 1)\n",
                 LongestStretch / 1e6, LongestBareFile / 1e6, double(LongestStretch) / double(LongestBareFile));
     std::printf("longest stretch against the median bare file (%.1f ms): %.3f; median stretch %.1f ms\n",
-                Median(BareFiles) / 1e6, double(LongestStretch) / double(Median(BareFiles)), Median(Stretches) / 1e6);
+                Median(BareFiles) / 1e6, double(LongestStretch) / double(Median(BareFiles)), Median(Meter.Gaps()) / 1e6);
     return 0;
 }

@@ -9,6 +9,7 @@
 //     folder walk (a zero-interval timer stamps every round of event processing; goal < 200 ms);
 // (c) the resident memory per entry (with its picture, when the build loads pictures).
 // Usage: bench_intake [N], N at least 300 (the default).
+#include "EventGapMeter.h"
 #include "FixtureBuilder.h"
 #include "IDialogs.h"
 #include "ScriptedDialogs.h"
@@ -37,6 +38,7 @@
 
 using namespace velmora;
 using namespace velmora::test;
+using namespace velmora::bench;
 
 namespace {
 
@@ -271,20 +273,12 @@ int main(int argc, char *argv[])
     {
         const QStringList Walked = CopyFiles(Builder.Path(QStringLiteral("walked")), 100);
         TFormMain Main(AppLog, TMainStartup{false, false, {}});
-        QElapsedTimer Clock;
-        qint64 Last = -1;
-        QTimer Stamp;
-        Stamp.setInterval(0);
-        QObject::connect(&Stamp, &QTimer::timeout, [&] {
-            const qint64 Now = Clock.nsecsElapsed();
-            if (Last >= 0)
-                LongestGap = std::max(LongestGap, Now - Last);
-            Last = Now;
-        });
-        Stamp.start();
-        Clock.start();
+        TEventGapMeter Meter;
+        Meter.Start();
         Main.DirOpen(Builder.Path(QStringLiteral("walked/")));
         QCoreApplication::processEvents();
+        Meter.Stop();
+        LongestGap = Meter.Longest();
         Added = Main.StreamListModel->rowCount();
         Main.RemoveAllStreams();
     }

@@ -8,6 +8,7 @@
 //     most 1: no stretch longer than one file's runs).
 // Usage: bench_templateapply [N], N at least 200 (the default).
 #include "BenchToolRuns.h"
+#include "EventGapMeter.h"
 #include "FixtureBuilder.h"
 #include "MKVToolCommands.h"
 #include "MKVToolPaths.h"
@@ -55,7 +56,6 @@ const QString TemplateTags = QStringLiteral(
     "  <Tag><Targets><TargetTypeValue>70</TargetTypeValue></Targets>\n"
     "    <Simple><Name>TITLE</Name><String>Saga</String></Simple></Tag>\n"
     "</Tags>\n");
-
 
 } // namespace
 
@@ -120,21 +120,8 @@ int main(int argc, char *argv[])
     qint64 BareTotal = 0;
     qint64 LongestBareFile = 0;
     qint64 ApplyTime = 0;
-    QElapsedTimer Clock;
-    qint64 LastStamp = -1;
-    qint64 LongestStretch = 0;
-    std::vector<qint64> Stretches;
     std::vector<qint64> BareFiles;
-    QTimer Stamp;
-    Stamp.setInterval(0);
-    QObject::connect(&Stamp, &QTimer::timeout, [&] {
-        const qint64 Now = Clock.nsecsElapsed();
-        if (LastStamp >= 0) {
-            LongestStretch = std::max(LongestStretch, Now - LastStamp);
-            Stretches.push_back(Now - LastStamp);
-        }
-        LastStamp = Now;
-    });
+    TEventGapMeter Meter;
     for (size_t h = 0; h < Hosts.size(); ++h) {
         const int From = int(h) * Chunk;
         for (int i = From; i < std::min(Count, From + Chunk); ++i) {
@@ -145,12 +132,9 @@ int main(int argc, char *argv[])
         }
         Dialogs.Files.enqueue({Template});
         TTemplateApply Apply(*Hosts[h]);
-        LastStamp = -1;
-        Clock.start();
-        Stamp.start();
+        Meter.Start();
         const TTemplateApplySummary Summary = Apply.Run();
-        ApplyTime += Clock.nsecsElapsed();
-        Stamp.stop();
+        ApplyTime += Meter.Stop();
         const int Expected = std::min(Count, From + Chunk) - From;
         if (Summary.Done != Expected || Summary.Failed != 0) {
             std::fprintf(stderr, "the run did %d files and failed on %d\n", Summary.Done, Summary.Failed);
@@ -162,13 +146,10 @@ int main(int argc, char *argv[])
     std::printf("template apply: %.1f ms, bare tool runs (read, write, read again with report): %.1f ms\n",
                 ApplyTime / 1e6, BareTotal / 1e6);
     std::printf("ratio apply / bare runs: %.3f (goal <= 1.15)\n", double(ApplyTime) / double(BareTotal));
-    const auto Median = [](std::vector<qint64> Values) {
-        std::sort(Values.begin(), Values.end());
-        return Values.empty() ? qint64(0) : Values[Values.size() / 2];
-    };
+    const qint64 LongestStretch = Meter.Longest();
     std::printf("longest stretch without event processing: %.1f ms, longest bare file: %.1f ms, ratio %.3f (goal <= 1)\n",
                 LongestStretch / 1e6, LongestBareFile / 1e6, double(LongestStretch) / double(LongestBareFile));
     std::printf("longest stretch against the median bare file (%.1f ms): %.3f; median stretch %.1f ms\n",
-                Median(BareFiles) / 1e6, double(LongestStretch) / double(Median(BareFiles)), Median(Stretches) / 1e6);
+                Median(BareFiles) / 1e6, double(LongestStretch) / double(Median(BareFiles)), Median(Meter.Gaps()) / 1e6);
     return 0;
 }
