@@ -62,6 +62,10 @@ public:
     bool LoadSettings();
     bool SaveSettings();
 
+    // Widgets to model and back; ReadFields leaves the locks alone.
+    void ReadFields();
+    void ShowFields();
+
     // What the movie search dialog starts with, from the fields as they are now.
     TMovieSearchStart MovieSearchStart();
 
@@ -69,12 +73,6 @@ public slots:
     // A record chosen in the movie search dialog, delivered queued: the fields, actors and tree
     // are filled from it. Ignored while the window saves, closes or is still filling.
     void MovieDataReceived(std::shared_ptr<velmora::TMovieData> MovieData);
-
-public:
-
-    // Widgets to model and back; ReadFields leaves the locks alone.
-    void ReadFields();
-    void ShowFields();
 
 protected:
     void showEvent(QShowEvent *Event) override;
