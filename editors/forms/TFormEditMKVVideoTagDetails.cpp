@@ -395,6 +395,7 @@ void TFormEditMKVVideoTagDetails::closeEvent(QCloseEvent *Event)
     }
     SaveSettings();
     QWidget::closeEvent(Event);
+    FClosing = Event->isAccepted();
     if (Model.DirectMode && OnDirectModeEnd)
         OnDirectModeEnd();
 }

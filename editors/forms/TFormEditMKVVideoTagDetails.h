@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorTmdbFill.h"
+#include "TMovieData.h"
 #include "TVideoTagEditorModel.h"
 
 #include <QList>
@@ -64,6 +66,14 @@ public:
     void ReadFields();
     void ShowFields();
 
+    // What the movie search dialog starts with, from the fields as they are now.
+    TMovieSearchStart MovieSearchStart();
+
+public slots:
+    // A record chosen in the movie search dialog, delivered queued: the fields, actors and tree
+    // are filled from it. Ignored while the window saves, closes or is still filling.
+    void MovieDataReceived(std::shared_ptr<velmora::TMovieData> MovieData);
+
 protected:
     void showEvent(QShowEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
@@ -120,6 +130,8 @@ private:
     bool FShowing = false;
     bool FFirstShown = false;
     bool FTrackBoxBusy = false;
+    bool FClosing = false;
+    bool FFilling = false;
     std::unique_ptr<TFormProcessingProgress> FProgress;
 };
 

@@ -1,0 +1,62 @@
+#include "TFormDialogAddPoster.h"
+
+#include "EditorTmdbFill.h"
+#include "ILog.h"
+#include "ui_TFormDialogAddPoster.h"
+
+#include <exception>
+
+namespace velmora {
+
+TFormDialogAddPoster::TFormDialogAddPoster(std::function<void()> SaveSettings, QWidget *Parent)
+    : QDialog(Parent), FUi(std::make_unique<Ui::TFormDialogAddPoster>()), FSaveSettings(std::move(SaveSettings))
+{
+    FUi->setupUi(this);
+    connect(FUi->ButtonOK, &QPushButton::clicked, this, &TFormDialogAddPoster::ButtonOKClick);
+}
+
+TFormDialogAddPoster::~TFormDialogAddPoster() = default;
+
+bool TFormDialogAddPoster::AddPosterChosen() const { return FUi->RadioButtonAddPoster->isChecked(); }
+
+void TFormDialogAddPoster::SetAddPosterChosen(bool AddPoster)
+{
+    (AddPoster ? FUi->RadioButtonAddPoster : FUi->RadioButtonDoNotAddPoster)->setChecked(true);
+}
+
+void TFormDialogAddPoster::SetDoNotShowAgain(bool DoNotShow) { FUi->CheckBoxDoNotShowAgain->setChecked(DoNotShow); }
+
+void TFormDialogAddPoster::ButtonOKClick()
+{
+    ApplyAddPosterAnswer(AddPosterChosen(), FUi->CheckBoxDoNotShowAgain->isChecked());
+    accept();
+}
+
+void TFormDialogAddPoster::reject()
+{
+    if (FClosingByFrame)
+        QDialog::reject();
+    else
+        ButtonOKClick();
+}
+
+void TFormDialogAddPoster::closeEvent(QCloseEvent *Event)
+{
+    FClosingByFrame = true;
+    QDialog::closeEvent(Event);
+    FClosingByFrame = false;
+}
+
+void TFormDialogAddPoster::done(int Result)
+{
+    QDialog::done(Result);
+    // A settings file that cannot be written must not take the editor down with it.
+    try {
+        if (FSaveSettings)
+            FSaveSettings();
+    } catch (const std::exception &Error) {
+        ILog::Current().Log(QStringLiteral("Error while saving settings: ") + QString::fromLocal8Bit(Error.what()), false);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,37 @@
+// The video editor's side of the movie search: the search's start inputs and the receipt of the
+// chosen record.
+#include "TFormDialogAddPoster.h"
+#include "TFormEditMKVVideoTagDetails.h"
+#include "ui_TFormEditMKVVideoTagDetails.h"
+
+namespace velmora {
+
+TMovieSearchStart TFormEditMKVVideoTagDetails::MovieSearchStart()
+{
+    ReadFields();
+    return velmora::MovieSearchStart(Model);
+}
+
+void TFormEditMKVVideoTagDetails::MovieDataReceived(std::shared_ptr<velmora::TMovieData> MovieData)
+{
+    // A save lets events run and a closed window only waits for its deletion: a record arriving
+    // then would change a document that is being written or is gone. The add-poster dialog and
+    // the actors question run their own event loops, where a second record could arrive.
+    if (!MovieData || FClosing || FFilling || Model.Saving())
+        return;
+    FFilling = true;
+    Guarded("filling from The Movie DB", [&] {
+        // What the user typed and no action stored yet is kept: the record fills over it.
+        ReadFields();
+        FillTagDataFromTheMovieDBItem(Model, *MovieData, [this] {
+            TFormDialogAddPoster Dialog(SaveSettingsFile, this);
+            Dialog.exec();
+        });
+    });
+    FFilling = false;
+    ShowFields();
+    if (FUi->PageControl->currentWidget() == FUi->TabSheetTree)
+        ListTagsTree();
+}
+
+} // namespace velmora
