@@ -94,6 +94,13 @@ QString TQtDialogs::SaveFile(const QString &Title, const QString &Filter, const 
     return QFileDialog::getSaveFileName(Owner(), Title, Start, Filter, nullptr, FileDialogOptions());
 }
 
+QString TQtDialogs::SaveFileWithFilter(const QString &Title, const QString &Filter, const QString &InitialFolder,
+                                       const QString &FileName, QString &SelectedFilter)
+{
+    const QString Start = FileName.isEmpty() ? InitialFolder : InitialFolder + QLatin1Char('/') + FileName;
+    return QFileDialog::getSaveFileName(Owner(), Title, Start, Filter, &SelectedFilter, FileDialogOptions());
+}
+
 QString TQtDialogs::PickFolder(const QString &Title, const QString &InitialFolder)
 {
     return QFileDialog::getExistingDirectory(Owner(), Title, InitialFolder,

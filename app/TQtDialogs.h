@@ -20,6 +20,8 @@ public:
     QString SaveFile(const QString &Title, const QString &Filter, const QString &InitialFolder,
                      const QString &FileName) override;
     QString PickFolder(const QString &Title, const QString &InitialFolder) override;
+    QString SaveFileWithFilter(const QString &Title, const QString &Filter, const QString &InitialFolder,
+                               const QString &FileName, QString &SelectedFilter) override;
 
 private:
     static QWidget *Owner();

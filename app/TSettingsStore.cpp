@@ -90,6 +90,8 @@ void TSettingsStore::Save(TIniFile &File, const TSettingsValues &V)
     File.WriteBool(Poster, QStringLiteral("Prefer portrait"), V.PreferPortrait);
     File.WriteBool(Poster, QStringLiteral("Prefer landscape"), V.PreferLandscape);
     File.WriteBool(MergeTags, QStringLiteral("Display dialog"), V.DisplayMergeTagsDialog);
+    // The paste question keeps a copy of its flag in its own section; the two never disagree.
+    File.WriteBool(QStringLiteral("Dialog merge tags MKV"), QStringLiteral("Display dialog"), V.DisplayMergeTagsDialog);
     // The remembered merge mode is written only by the question that asks it.
     File.WriteBool(MergeTagsTemplate, QStringLiteral("Display dialog"), V.DisplayMergeTagsTemplateDialog);
     File.WriteString(Tags, QStringLiteral("Default target type video"), V.DefaultTargetTypeVideo);

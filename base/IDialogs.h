@@ -39,6 +39,15 @@ public:
     virtual QString SaveFile(const QString &Title, const QString &Filter,
                              const QString &InitialFolder, const QString &FileName) = 0;
     virtual QString PickFolder(const QString &Title, const QString &InitialFolder) = 0;
+    // A save dialog that also tells which filter entry was chosen: SelectedFilter comes in as the
+    // entry to preset and goes out as the one chosen. Answerers without a choice of entries keep
+    // the preset.
+    virtual QString SaveFileWithFilter(const QString &Title, const QString &Filter, const QString &InitialFolder,
+                                       const QString &FileName, QString &SelectedFilter)
+    {
+        Q_UNUSED(SelectedFilter);
+        return SaveFile(Title, Filter, InitialFolder, FileName);
+    }
 
     // The process-wide instance. Until one is installed, questions are not shown: boxes are
     // written to the warning log and answered with their first button, file dialogs as

@@ -69,7 +69,7 @@ void ScaleIcons(QWidget &Window, QComboBox &RatingList, const TDisplayScale &Sca
 
 TFormEditMKVVideoTagDetails::TFormEditMKVVideoTagDetails(IStreamListHost &Host, const QString &IniFileName,
                                                          QWidget *Parent)
-    : QWidget(Parent, Qt::Window), Model(Host), FUi(std::make_unique<Ui::TFormEditMKVVideoTagDetails>()),
+    : QWidget(Parent, Qt::Window), Model(Host), Clipboard(Model, Host), FUi(std::make_unique<Ui::TFormEditMKVVideoTagDetails>()),
       FHost(Host), FIniFileName(IniFileName)
 {
     FUi->setupUi(this);
@@ -238,6 +238,7 @@ void TFormEditMKVVideoTagDetails::FillLists()
 void TFormEditMKVVideoTagDetails::ConnectHandlers()
 {
     Ui::TFormEditMKVVideoTagDetails &U = *FUi;
+    ConnectClipboardButtons();
     for (const TLockBinding &Lock : FLocks) {
         const TTagField Field = Lock.Field;
         connect(Lock.Button, &QToolButton::toggled, this, [this, Field](bool Checked) {

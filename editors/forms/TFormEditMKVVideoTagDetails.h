@@ -2,6 +2,7 @@
 
 #include "EditorTmdbFill.h"
 #include "TMovieData.h"
+#include "TVideoEditorClipboard.h"
 #include "TVideoTagEditorModel.h"
 
 #include <QList>
@@ -39,6 +40,8 @@ public:
     ~TFormEditMKVVideoTagDetails() override;
 
     TVideoTagEditorModel Model;
+    // "Copy", "Paste", "Import..." and "Export..." on Model.
+    TVideoEditorClipboard Clipboard;
 
     // Writes the program's settings file after the multiple-edit hint changed [Hints].
     std::function<void()> SaveSettingsFile;
@@ -58,6 +61,10 @@ public:
     void SaveClick();
     void CancelClick();
     void LockAllClick(bool Checked);
+    void CopyClick();
+    void PasteClick();
+    void ImportClick();
+    void ExportClick();
 
     bool LoadSettings();
     bool SaveSettings();
@@ -95,6 +102,9 @@ private:
     void BuildBindings();
     void FillLists();
     void ConnectHandlers();
+    void ConnectClipboardButtons();
+    // After a paste or an import: the fields, actors and tree show the new document.
+    void ShowPastedTags();
     void FirstShow();
     void ShowLockStates();
     static void ShowLockIcon(QToolButton *Button);

@@ -79,6 +79,8 @@ const char *const DefaultSettingsText =
     "Prefer landscape=0\r\n"
     "[Dialog merge tags]\r\n"
     "Display dialog=1\r\n"
+    "[Dialog merge tags MKV]\r\n"
+    "Display dialog=1\r\n"
     "[Dialog merge tags template]\r\n"
     "Display dialog=1\r\n"
     "[Tags]\r\n"

@@ -20,6 +20,8 @@ public:
     QQueue<TButton> Buttons;   // answers of Error and Confirmation, in order
     TButton Default = dbNone;  // when the queue is empty; dbNone: the box's first button
     QQueue<QStringList> Files; // answers of OpenFiles, SaveFile (first name) and PickFolder
+    // The filter entry (by index) chosen in SaveFileWithFilter; the preset one when empty.
+    QQueue<int> FilterIndexes;
 
     void Information(const QString &Text) override { Asked << QStringLiteral("Information: ") + Text; }
     void Warning(const QString &Text) override { Asked << QStringLiteral("Warning: ") + Text; }
@@ -41,6 +43,14 @@ public:
     QString SaveFile(const QString &Title, const QString &, const QString &, const QString &) override
     {
         Asked << QStringLiteral("Save: ") + Title;
+        return Files.isEmpty() ? QString() : Files.dequeue().value(0);
+    }
+    QString SaveFileWithFilter(const QString &Title, const QString &Filter, const QString &, const QString &,
+                               QString &SelectedFilter) override
+    {
+        Asked << QStringLiteral("Save: ") + Title;
+        if (!FilterIndexes.isEmpty())
+            SelectedFilter = Filter.split(QStringLiteral(";;")).value(FilterIndexes.dequeue());
         return Files.isEmpty() ? QString() : Files.dequeue().value(0);
     }
     QString PickFolder(const QString &Title, const QString &) override
