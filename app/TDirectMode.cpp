@@ -1,6 +1,7 @@
 #include "TDirectMode.h"
 
 #include "CommandLine.h"
+#include "DummyFile.h"
 #include "IDialogs.h"
 #include "TAppPaths.h"
 #include "TFormEditMKVVideoTagDetails.h"
@@ -32,6 +33,7 @@ bool OpenVideoEditor(const QStringList &Files, IStreamListHost &Host, std::uniqu
 {
     auto Editor = std::make_unique<TFormEditMKVVideoTagDetails>(Host, TAppPaths::SettingsFileName());
     Editor->SetDirectMode(true);
+    Editor->Model.DummyFileName = DummyFileName();
     Editor->setAttribute(Qt::WA_DeleteOnClose, Window == nullptr);
     Editor->SaveSettingsFile = [] { TSettingsStore::SaveToFile(TAppPaths::SettingsFileName(), CurrentSettings()); };
     Editor->OnDirectModeEnd = [] { QCoreApplication::exit(0); };

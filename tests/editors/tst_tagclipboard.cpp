@@ -430,9 +430,9 @@ private slots:
         const QByteArray Latin1 = QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
                                              "<!DOCTYPE Tags SYSTEM \"matroskatags.dtd\">\n<!-- written by hand -->\n"
                                              "<Tags>\n  <!-- the film -->\n  <Tag>\n    <Targets/>\n"
-                                             "    <Simple><Name>TITLE</Name><String>Caf\xE9</String></Simple>\n\n"
-                                             "    <Simple><Name>ARTIST</Name><String>Band</String></Simple>\n"
-                                             "  </Tag>\n</Tags>\n");
+                                             "    <Simple>\n      <Name>TITLE</Name>\n      <String>Caf\xE9</String>\n"
+                                             "    </Simple>\n\n    <Simple> <!-- who -->\n      <Name>ARTIST</Name>\n"
+                                             "      <String>Band</String>\n    </Simple>\n  </Tag>\n</Tags>\n");
         QTest::newRow("tags file in Latin-1 with comments") << "hand.XML" << Latin1;
         QTest::newRow("Matroska file") << "other.mkv" << QByteArray();
     }

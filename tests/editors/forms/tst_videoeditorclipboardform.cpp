@@ -157,9 +157,9 @@ private slots:
         TScriptedDialogs Dialogs;
         auto Form = OpenForm(MakeFile({Simple("TITLE", "Film")}));
         const QString Tags = Builder.WriteText(QStringLiteral("import.xml"),
-                                               QStringLiteral("<?xml version=\"1.0\"?>\n<Tags><Tag><Targets/>"
-                                                              "<Simple><Name>TITLE</Name><String>Imported</String></Simple>"
-                                                              "</Tag></Tags>\n"));
+                                               QStringLiteral("<?xml version=\"1.0\"?>\n<Tags>\n<Tag>\n<Targets/>\n<Simple>\n"
+                                                              "<Name>TITLE</Name>\n<String>Imported</String>\n</Simple>\n"
+                                                              "</Tag>\n</Tags>\n"));
         Dialogs.Files.enqueue({Builder.Path(QStringLiteral("missing.xml"))});
         Child<QToolButton>(Form.get(), "ToolButtonImport")->click();
         QCOMPARE(Child<QLineEdit>(Form.get(), "EditTitle")->text(), QStringLiteral("Film"));
