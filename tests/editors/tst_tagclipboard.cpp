@@ -17,8 +17,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -153,7 +156,10 @@ private slots:
         QVERIFY(QFileInfo(QStringLiteral(VELMORA_DUMMY_MKV)).isFile());
         FSettings = CurrentSettings();
         FSettings.SetDateTimeTagged = false;
-        qputenv("XDG_RUNTIME_DIR", FRuntime.path().toLocal8Bit());
+        // A run started by FolderGoesWithTheProgram uses the runtime folder of the run that
+        // started it, which outlives it.
+        if (!qEnvironmentVariableIsSet("VELMORA_CLIPBOARD_CHILD"))
+            qputenv("XDG_RUNTIME_DIR", FRuntime.path().toLocal8Bit());
     }
 
     void init()
@@ -202,6 +208,32 @@ private slots:
         QVERIFY(!QFileInfo::exists(Folder));
         QVERIFY(TagClipboardFileName().isEmpty());
         QVERIFY(!TagClipboardHasTags());
+    }
+
+    // The folder goes when the program ends; here the program is this test run again, asked to
+    // copy once and print where the clipboard was.
+    void FolderGoesWithTheProgram()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_CLIPBOARD_CHILD")) {
+            QVERIFY(CopyFrom(MakeFile({Tag("50", {Simple("TITLE", "Film")})})));
+            QVERIFY(QFileInfo::exists(TagClipboardFileName()));
+            std::printf("clipboard=%s\n", qPrintable(TagClipboardFolder()));
+            std::fflush(stdout);
+            return;
+        }
+        QProcess Child;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("VELMORA_CLIPBOARD_CHILD"), QStringLiteral("1"));
+        Child.setProcessEnvironment(Environment);
+        Child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("FolderGoesWithTheProgram")});
+        QVERIFY(Child.waitForFinished(120000));
+        QCOMPARE(Child.exitCode(), 0);
+        const QString Output = QString::fromLocal8Bit(Child.readAllStandardOutput());
+        const qsizetype At = Output.indexOf(QStringLiteral("clipboard="));
+        QVERIFY2(At >= 0, qPrintable(Output));
+        const QString Folder = Output.mid(At + 10).section(QLatin1Char('\n'), 0, 0);
+        QCOMPARE(QFileInfo(Folder).absolutePath(), QFileInfo(FRuntime.path()).absoluteFilePath());
+        QVERIFY2(!QFileInfo::exists(Folder), qPrintable(Folder));
     }
 
     // Whatever an earlier copy left in the folder (the file itself, the tags file written beside
