@@ -83,7 +83,8 @@ bool TVideoEditorClipboard::ImportClicked()
 {
     if (FModel.Saving())
         return false;
-    const QStringList Chosen = IDialogs::Current().OpenFiles(ImportDialogTitle(), ImportDialogFilter(), DialogFolder(), false);
+    const QStringList Chosen =
+        IDialogs::Current().OpenFiles(ImportDialogTitle(), ImportDialogFilter(), DialogFolder(), false);
     if (Chosen.isEmpty() || Chosen.first().isEmpty())
         return false;
     if (!ImportTagsFromFile(FModel.MKVTags, Chosen.first(), FHost))
@@ -103,8 +104,8 @@ bool TVideoEditorClipboard::ExportClicked()
         return false;
     }
     QString Filter = ExportDialogFilter().section(QStringLiteral(";;"), 0, 0);
-    const QString Chosen =
-        IDialogs::Current().SaveFileWithFilter(ExportDialogTitle(), ExportDialogFilter(), DialogFolder(), QString(), Filter);
+    const QString Chosen = IDialogs::Current().SaveFileWithFilter(ExportDialogTitle(), ExportDialogFilter(),
+                                                                  DialogFolder(), QString(), Filter);
     if (Chosen.isEmpty())
         return false;
     TMKVTags Copy;

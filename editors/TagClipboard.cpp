@@ -84,7 +84,8 @@ QString TagClipboardFolder()
         Dir.reset();
         throw std::runtime_error(("no private folder for the tag clipboard: " + Error).toStdString());
     }
-    QFile::setPermissions(Dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(Dir->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     static bool RemovedOnQuit = false;
     if (QCoreApplication *Application = QCoreApplication::instance(); Application && !RemovedOnQuit) {
         RemovedOnQuit = true;
@@ -127,7 +128,8 @@ bool CopyMKVTagsToClipboard(TMKVTags &MKVTags, const QString &DummyFileName, ISt
             if (Code != mkvrcSuccess) {
                 Detail = MKVTags.SaveReportString.trimmed();
                 if (Detail.isEmpty())
-                    Detail = ToolFailureText(QStringLiteral("saving MKV tags"), FileName, Code, MKVTags.LastToolRun);
+                    Detail = ToolFailureText(QStringLiteral("saving MKV tags"), FileName, Code,
+                                             MKVTags.LastToolRun);
             }
         }
     } catch (const std::exception &Error) {
@@ -172,10 +174,12 @@ void CopyCoverArtsToClipboard(const QString &SourceFile, const QString &PosterFi
             return;
         QString Detail = CoverArts.SaveReportString.trimmed();
         if (Detail.isEmpty())
-            Detail = ToolFailureText(QStringLiteral("saving cover arts"), FileName, Code, CoverArts.LastToolRun);
+            Detail =
+                ToolFailureText(QStringLiteral("saving cover arts"), FileName, Code, CoverArts.LastToolRun);
         Host.Log(QStringLiteral("Error while copying cover arts to clipboard.") + CRLF + Detail);
     } catch (const std::exception &Error) {
-        Host.Log(QStringLiteral("Error while copying cover arts to clipboard.") + CRLF + ExceptionText(Error));
+        Host.Log(QStringLiteral("Error while copying cover arts to clipboard.") + CRLF +
+                 ExceptionText(Error));
     }
 }
 
@@ -188,22 +192,16 @@ bool PasteClipboardInto(TMKVTags &MKVTags, TPasteChoice Choice, IStreamListHost 
         TMKVTags Clipboard;
         const int Code = LoadTagsFromFile(Clipboard, FileName);
         if (Code != mkvrcSuccess) {
-            const QString Text = ToolFailureText(QStringLiteral("pasting MKV tags from clipboard"), FileName, Code,
-                                                 Clipboard.LastToolRun);
+            const QString Text = ToolFailureText(QStringLiteral("pasting MKV tags from clipboard"), FileName,
+                                                 Code, Clipboard.LastToolRun);
             Host.Log(Text);
             IDialogs::Current().Error(Text, IDialogs::dbOK);
             return false;
         }
         switch (Choice) {
-        case TPasteChoice::ClearAll:
-            ReplaceAllTags(MKVTags, Clipboard);
-            break;
-        case TPasteChoice::Merge:
-            MKVTags.MergeTags(&Clipboard, mkvmmReplace);
-            break;
-        case TPasteChoice::MergeKeepExisting:
-            MKVTags.MergeTags(&Clipboard, mkvmmKeepOriginal);
-            break;
+        case TPasteChoice::ClearAll: ReplaceAllTags(MKVTags, Clipboard); break;
+        case TPasteChoice::Merge: MKVTags.MergeTags(&Clipboard, mkvmmReplace); break;
+        case TPasteChoice::MergeKeepExisting: MKVTags.MergeTags(&Clipboard, mkvmmKeepOriginal); break;
         }
         Host.Log(QStringLiteral("MKV tags successfully pasted from clipboard."));
         return true;

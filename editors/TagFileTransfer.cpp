@@ -37,7 +37,8 @@ void ReplaceAllTags(TMKVTags &Into, TMKVTags &From)
 
 int LoadTagsFromFile(TMKVTags &Document, const QString &FileName)
 {
-    const int Code = IsXMLName(FileName) ? Document.LoadFromXMLFile(FileName) : Document.LoadFromFile(FileName, false);
+    const int Code =
+        IsXMLName(FileName) ? Document.LoadFromXMLFile(FileName) : Document.LoadFromFile(FileName, false);
     if (Code == mkvrcSuccess)
         SetDefaultTargetTypeValue(Document, QStringLiteral("50"));
     return Code;
@@ -49,7 +50,8 @@ bool ImportTagsFromFile(TMKVTags &MKVTags, const QString &FileName, IStreamListH
     const int Code = LoadTagsFromFile(Document, FileName);
     if (Code != mkvrcSuccess) {
         // The first words are the ones the user knows the message by; the reason follows.
-        const QString Text = ToolFailureText(QStringLiteral("loading MKV tags from file"), FileName, Code, Document.LastToolRun);
+        const QString Text = ToolFailureText(QStringLiteral("loading MKV tags from file"), FileName, Code,
+                                             Document.LastToolRun);
         Host.Log(Text);
         IDialogs::Current().Error(Text, IDialogs::dbOK);
         return false;
@@ -59,7 +61,8 @@ bool ImportTagsFromFile(TMKVTags &MKVTags, const QString &FileName, IStreamListH
     return true;
 }
 
-bool ExportTagsToFile(TMKVTags &MKVTags, const QString &FileName, const QString &DummyFileName, IStreamListHost &Host)
+bool ExportTagsToFile(TMKVTags &MKVTags, const QString &FileName, const QString &DummyFileName,
+                      IStreamListHost &Host)
 {
     int Code = mkvrcNotReached;
     QString Report;
@@ -72,10 +75,12 @@ bool ExportTagsToFile(TMKVTags &MKVTags, const QString &FileName, const QString 
                 // QFile::copy never replaces a file, so a name taken meanwhile is left alone.
                 if (DummyFileName.isEmpty() || !QFile::copy(DummyFileName, FileName))
                     throw std::runtime_error(
-                        ("Could not create the file from " + (DummyFileName.isEmpty() ? QStringLiteral("Dummy.mkv") : DummyFileName))
+                        ("Could not create the file from " +
+                         (DummyFileName.isEmpty() ? QStringLiteral("Dummy.mkv") : DummyFileName))
                             .toStdString());
                 Created = true;
-                QFile::setPermissions(FileName, QFile::permissions(FileName) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                QFile::setPermissions(FileName, QFile::permissions(FileName) | QFileDevice::ReadOwner |
+                                                    QFileDevice::WriteOwner);
             }
             Code = MKVTags.SaveToFile(FileName);
             Report = MKVTags.SaveReportString.trimmed();
@@ -93,7 +98,8 @@ bool ExportTagsToFile(TMKVTags &MKVTags, const QString &FileName, const QString 
     if (Created)
         QFile::remove(FileName);
     if (Report.isEmpty())
-        Report = ToolFailureText(QStringLiteral("saving MKV tags to file"), FileName, Code, MKVTags.LastToolRun);
+        Report =
+            ToolFailureText(QStringLiteral("saving MKV tags to file"), FileName, Code, MKVTags.LastToolRun);
     const QString Text = QStringLiteral("Error while saving MKV tags to file: ") + FileName + CRLF + Report;
     Host.Log(Text);
     IDialogs::Current().Error(Text, IDialogs::dbOK);

@@ -27,7 +27,8 @@ bool ImportTagsFromFile(TMKVTags &MKVTags, const QString &FileName, IStreamListH
 // Matroska file: an existing one gets the tags in place (its tracks and attachments stay), a new
 // one is made from DummyFileName first (and removed again when writing its tags fails). Logs the
 // outcome; a failure also shows an error box. MKVTags is not changed. Never throws.
-bool ExportTagsToFile(TMKVTags &MKVTags, const QString &FileName, const QString &DummyFileName, IStreamListHost &Host);
+bool ExportTagsToFile(TMKVTags &MKVTags, const QString &FileName, const QString &DummyFileName,
+                      IStreamListHost &Host);
 
 // The file dialogs, with Qt's filter strings.
 QString ImportDialogTitle();

@@ -5,7 +5,8 @@
 namespace velmora {
 
 TFormDialogMergeTagsMKV::TFormDialogMergeTagsMKV(QWidget *Owner, const QString &IniFileName)
-    : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
       Form(std::make_unique<Ui::TFormDialogMergeTagsMKV>()), FIniFileName(IniFileName)
 {
     Form->setupUi(this);
@@ -20,15 +21,9 @@ bool TFormDialogMergeTagsMKV::LoadSettings()
 {
     Settings.Load(FIniFileName);
     switch (Settings.Choice()) {
-    case TPasteChoice::ClearAll:
-        Form->RadioButtonClearAll->setChecked(true);
-        break;
-    case TPasteChoice::Merge:
-        Form->RadioButtonMerge->setChecked(true);
-        break;
-    case TPasteChoice::MergeKeepExisting:
-        Form->RadioButtonMergeKeep->setChecked(true);
-        break;
+    case TPasteChoice::ClearAll: Form->RadioButtonClearAll->setChecked(true); break;
+    case TPasteChoice::Merge: Form->RadioButtonMerge->setChecked(true); break;
+    case TPasteChoice::MergeKeepExisting: Form->RadioButtonMergeKeep->setChecked(true); break;
     }
     Form->CheckBoxDoNotShowAgain->setChecked(!Settings.DisplayDialog);
     return true;

@@ -56,13 +56,17 @@ private slots:
         TFormDialogMergeTagsMKV Dialog(nullptr, Ini());
         QCOMPARE(Dialog.windowTitle(), QStringLiteral("Confirmation"));
         QCOMPARE(Child<QGroupBox>(Dialog, "GroupBoxInformation")->title(), QStringLiteral(" Information: "));
-        QCOMPARE(Child<QLabel>(Dialog, "LabelQuestion")->text(), QStringLiteral("  Merge the new tags (replace existing values) or completely "
-                                                            "clear all existing tags and add the new tags?"));
-        QCOMPARE(Child<QRadioButton>(Dialog, "RadioButtonClearAll")->text(), QStringLiteral("Clear all tags completely and add the new tags"));
+        QCOMPARE(Child<QLabel>(Dialog, "LabelQuestion")->text(),
+                 QStringLiteral("  Merge the new tags (replace existing values) or completely "
+                                "clear all existing tags and add the new tags?"));
+        QCOMPARE(Child<QRadioButton>(Dialog, "RadioButtonClearAll")->text(),
+                 QStringLiteral("Clear all tags completely and add the new tags"));
         QCOMPARE(Child<QRadioButton>(Dialog, "RadioButtonMerge")->text(),
                  QStringLiteral("Keep all existing tags and add (or replace any existing) new tags"));
-        QCOMPARE(Child<QRadioButton>(Dialog, "RadioButtonMergeKeep")->text(), QStringLiteral("Keep all existing tags and add any new tags"));
-        QCOMPARE(Child<QCheckBox>(Dialog, "CheckBoxDoNotShowAgain")->text(), QStringLiteral("Remember choice and do not show this dialog again"));
+        QCOMPARE(Child<QRadioButton>(Dialog, "RadioButtonMergeKeep")->text(),
+                 QStringLiteral("Keep all existing tags and add any new tags"));
+        QCOMPARE(Child<QCheckBox>(Dialog, "CheckBoxDoNotShowAgain")->text(),
+                 QStringLiteral("Remember choice and do not show this dialog again"));
         QCOMPARE(Child<QPushButton>(Dialog, "ButtonOK")->text(), QStringLiteral("OK"));
         QCOMPARE(Child<QPushButton>(Dialog, "ButtonCancel")->text(), QStringLiteral("Cancel"));
         QVERIFY(Child<QRadioButton>(Dialog, "RadioButtonClearAll")->isChecked());

@@ -30,12 +30,14 @@ namespace {
 
 QString Simple(const QString &Name, const QString &Value)
 {
-    return QStringLiteral("<Simple><Name>%1</Name><String>%2</String></Simple>").arg(Name, Value.toHtmlEscaped());
+    return QStringLiteral("<Simple><Name>%1</Name><String>%2</String></Simple>")
+        .arg(Name, Value.toHtmlEscaped());
 }
 
 QString Tag(const QString &Level, const QStringList &Simples)
 {
-    const QString Targets = Level.isEmpty() ? QString() : QStringLiteral("<TargetTypeValue>%1</TargetTypeValue>").arg(Level);
+    const QString Targets =
+        Level.isEmpty() ? QString() : QStringLiteral("<TargetTypeValue>%1</TargetTypeValue>").arg(Level);
     return QStringLiteral("<Tag><Targets>%1</Targets>%2</Tag>").arg(Targets, Simples.join(QString()));
 }
 
@@ -63,7 +65,8 @@ QStringList TagsOf(TMKVTags &Document)
     QStringList Lines;
     for (const auto &Root : Document.Tags)
         for (const auto &Simple : Root->Tags)
-            Lines << Root->GetTargetTypeValue() + QLatin1Char(':') + Simple->Name + QLatin1Char('=') + Simple->Value;
+            Lines << Root->GetTargetTypeValue() + QLatin1Char(':') + Simple->Name + QLatin1Char('=') +
+                         Simple->Value;
     return Lines;
 }
 
@@ -95,7 +98,8 @@ QStringList Contents(const QString &Media)
     for (const QJsonValue &Track : Root.value(QStringLiteral("tracks")).toArray())
         Lines << QStringLiteral("track ") + Track.toObject().value(QStringLiteral("type")).toString();
     for (const QJsonValue &Attachment : Root.value(QStringLiteral("attachments")).toArray())
-        Lines << QStringLiteral("attachment ") + Attachment.toObject().value(QStringLiteral("file_name")).toString();
+        Lines << QStringLiteral("attachment ") +
+                     Attachment.toObject().value(QStringLiteral("file_name")).toString();
     return Lines;
 }
 
@@ -120,7 +124,8 @@ private:
     TSettingsValues FSettings;
     QTemporaryDir FRuntime;
 
-    QString MakeFile(const QStringList &Tags, const QString &Name = {}, const QList<FixtureAttachment> &Attachments = {})
+    QString MakeFile(const QStringList &Tags, const QString &Name = {},
+                     const QList<FixtureAttachment> &Attachments = {})
     {
         FixtureRecipe Recipe;
         Recipe.FileName = Name;
@@ -169,10 +174,7 @@ private slots:
         RemoveTagClipboard();
     }
 
-    void cleanupTestCase()
-    {
-        RemoveTagClipboard();
-    }
+    void cleanupTestCase() { RemoveTagClipboard(); }
 
     // The clipboard lives in a folder only this user can enter, under the runtime folder when
     // there is one, and goes away with everything in it.
@@ -190,12 +192,14 @@ private slots:
         QFETCH(QString, Runtime);
         QFETCH(bool, UnderRuntime);
         qputenv("XDG_RUNTIME_DIR", Runtime.toLocal8Bit());
-        const auto Restore = qScopeGuard([this] { qputenv("XDG_RUNTIME_DIR", FRuntime.path().toLocal8Bit()); });
+        const auto Restore =
+            qScopeGuard([this] { qputenv("XDG_RUNTIME_DIR", FRuntime.path().toLocal8Bit()); });
         const QString Source = MakeFile({Tag("50", {Simple("TITLE", "Film")})});
         QSignalSpy Changed(&TTagClipboardNotifier::Instance(), &TTagClipboardNotifier::Changed);
         QVERIFY(CopyFrom(Source));
         const QString Folder = TagClipboardFolder();
-        QCOMPARE(QFileInfo(Folder).absolutePath(), QFileInfo(UnderRuntime ? Runtime : QDir::tempPath()).absoluteFilePath());
+        QCOMPARE(QFileInfo(Folder).absolutePath(),
+                 QFileInfo(UnderRuntime ? Runtime : QDir::tempPath()).absoluteFilePath());
         QCOMPARE(QFileInfo(Folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                                     QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                  QFileDevice::Permissions());
@@ -245,7 +249,8 @@ private slots:
         QVERIFY(CopyFrom(First));
         const QString Clipboard = TagClipboardFileName();
         FBuilder.WriteText(QStringLiteral("leftover.xml"), QStringLiteral("<Tags></Tags>"));
-        QVERIFY(QFile::copy(FBuilder.Path(QStringLiteral("leftover.xml")), Clipboard + QStringLiteral(".xml")));
+        QVERIFY(
+            QFile::copy(FBuilder.Path(QStringLiteral("leftover.xml")), Clipboard + QStringLiteral(".xml")));
         QVERIFY(CopyFrom(Second));
         QCOMPARE(TagClipboardFileName(), Clipboard);
         QCOMPARE(TagsInFile(Clipboard), QStringList{"50:TITLE=Second"});
@@ -285,11 +290,13 @@ private slots:
     {
         QFETCH(int, Choice);
         QFETCH(QStringList, Expected);
-        const QString Source = MakeFile({Tag("50", {Simple("TITLE", "Source title"), Simple("ARTIST", "Source artist"),
-                                                    Simple("COMMENT", "Source comment")})});
+        const QString Source =
+            MakeFile({Tag("50", {Simple("TITLE", "Source title"), Simple("ARTIST", "Source artist"),
+                                 Simple("COMMENT", "Source comment")})});
         // The target's film tag has no level in the file, as mkvextract shows level 50.
-        const QString Target = MakeFile({Tag("", {Simple("TITLE", "Target title"), Simple("DIRECTOR", "Target director"),
-                                                  Simple("MY_OWN_TAG", "kept")})});
+        const QString Target =
+            MakeFile({Tag("", {Simple("TITLE", "Target title"), Simple("DIRECTOR", "Target director"),
+                               Simple("MY_OWN_TAG", "kept")})});
         QVERIFY(CopyFrom(Source));
 
         TScriptedDialogs Dialogs;
@@ -319,7 +326,8 @@ private slots:
     // question changes nothing.
     void RememberedChoiceAndCancel()
     {
-        const QString Source = MakeFile({Tag("50", {Simple("TITLE", "Source title"), Simple("ARTIST", "Source artist")})});
+        const QString Source =
+            MakeFile({Tag("50", {Simple("TITLE", "Source title"), Simple("ARTIST", "Source artist")})});
         const QString Target = MakeFile({Tag("50", {Simple("TITLE", "Target title")})});
         QVERIFY(CopyFrom(Source));
         TRecordingHost Host;
@@ -353,7 +361,8 @@ private slots:
     // leaves the editor's document as it was, so a later save keeps the file's tags.
     void PasteThatCannotHappen()
     {
-        const QString Target = MakeFile({Tag("50", {Simple("TITLE", "Target title"), Simple("ARTIST", "Band")})});
+        const QString Target =
+            MakeFile({Tag("50", {Simple("TITLE", "Target title"), Simple("ARTIST", "Band")})});
         TScriptedDialogs Dialogs;
         TRecordingHost Host;
         TVideoTagEditorModel Model(Host.Host);
@@ -382,7 +391,8 @@ private slots:
         QCOMPARE(DocumentXML(Model.MKVTags), Before);
         QCOMPARE(Model.Values.Title, QStringLiteral("Target title"));
         QCOMPARE(Dialogs.Asked.size(), 1);
-        QVERIFY(Dialogs.Asked.first().startsWith(QStringLiteral("Error: Error while pasting MKV tags from clipboard: ")));
+        QVERIFY(Dialogs.Asked.first().startsWith(
+            QStringLiteral("Error: Error while pasting MKV tags from clipboard: ")));
         QCOMPARE(Model.SaveClicked(), TVideoTagEditorModel::TSaveOutcome::Saved);
         QCOMPARE(TagsInFile(Target), (QStringList{"50:TITLE=Target title", "50:ARTIST=Band"}));
     }
@@ -394,15 +404,17 @@ private slots:
         const QString Cover = FBuilder.MakePicture(QStringLiteral("cover.jpg"), 60, 60);
         const QString SmallCover = FBuilder.MakePicture(QStringLiteral("small_cover.jpg"), 20, 20);
         const QString Poster = FBuilder.MakePicture(QStringLiteral("poster.png"), 40, 60);
-        const QString Source = MakeFile({Tag("50", {Simple("TITLE", "Film")})}, {},
-                                        {{Cover, QStringLiteral("cover.jpg"), {}}, {SmallCover, QStringLiteral("small_cover.jpg"), {}}});
+        const QString Source = MakeFile(
+            {Tag("50", {Simple("TITLE", "Film")})}, {},
+            {{Cover, QStringLiteral("cover.jpg"), {}}, {SmallCover, QStringLiteral("small_cover.jpg"), {}}});
         QVERIFY(CopyFrom(Source));
         QCOMPARE(Contents(TagClipboardFileName()),
                  (QStringList{"track subtitles", "attachment cover.jpg", "attachment small_cover.jpg"}));
         QVERIFY(CopyFrom(Source, Poster));
         QStringList WithPoster = Contents(TagClipboardFileName());
         WithPoster.sort();
-        QCOMPARE(WithPoster, (QStringList{"attachment cover.png", "attachment small_cover.jpg", "track subtitles"}));
+        QCOMPARE(WithPoster,
+                 (QStringList{"attachment cover.png", "attachment small_cover.jpg", "track subtitles"}));
         QVERIFY(QFileInfo::exists(Poster));
     }
 
@@ -416,11 +428,12 @@ private slots:
         QTest::newRow("missing tags file") << "missing.xml" << QByteArray();
         QTest::newRow("text named .mkv") << "notes.mkv" << QByteArray("just some notes\n");
         QTest::newRow("picture") << "picture.jpg" << QByteArray("\xFF\xD8\xFF\xE0 not really");
-        QTest::newRow("chapters file") << "chapters.xml"
-                                       << QByteArray("<?xml version=\"1.0\"?>\n<Chapters>\n<EditionEntry>\n<ChapterAtom>\n"
-                                                     "<ChapterTimeStart>00:00:00.000</ChapterTimeStart>\n"
-                                                     "<ChapterDisplay><ChapterString>One</ChapterString></ChapterDisplay>\n"
-                                                     "</ChapterAtom>\n</EditionEntry>\n</Chapters>\n");
+        QTest::newRow("chapters file")
+            << "chapters.xml"
+            << QByteArray("<?xml version=\"1.0\"?>\n<Chapters>\n<EditionEntry>\n<ChapterAtom>\n"
+                          "<ChapterTimeStart>00:00:00.000</ChapterTimeStart>\n"
+                          "<ChapterDisplay><ChapterString>One</ChapterString></ChapterDisplay>\n"
+                          "</ChapterAtom>\n</EditionEntry>\n</Chapters>\n");
         QTest::newRow("not XML") << "broken.xml" << QByteArray("<Tags><Tag><Simple><Name>TITLE");
     }
 
@@ -448,9 +461,11 @@ private slots:
         QCOMPARE(Model.Values.Title, QStringLiteral("typed, not stored"));
         QCOMPARE(Dialogs.Asked.size(), 2);
         QCOMPARE(Dialogs.Asked.first(), QStringLiteral("Open: Import Matroska tags from..."));
-        QVERIFY2(Dialogs.Asked.last().startsWith(QStringLiteral("Error: Error while loading MKV tags from file: ") + Chosen),
+        QVERIFY2(Dialogs.Asked.last().startsWith(
+                     QStringLiteral("Error: Error while loading MKV tags from file: ") + Chosen),
                  qPrintable(Dialogs.Asked.last()));
-        QVERIFY(Host.Log.last().startsWith(QStringLiteral("Error while loading MKV tags from file: ") + Chosen));
+        QVERIFY(
+            Host.Log.last().startsWith(QStringLiteral("Error while loading MKV tags from file: ") + Chosen));
     }
 
     // Import of tags files as people write them, and of Matroska files; tags without a level
@@ -459,12 +474,13 @@ private slots:
     {
         QTest::addColumn<QString>("Name");
         QTest::addColumn<QByteArray>("Content"); // none: a Matroska file with the tags below
-        const QByteArray Latin1 = QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-                                             "<!DOCTYPE Tags SYSTEM \"matroskatags.dtd\">\n<!-- written by hand -->\n"
-                                             "<Tags>\n  <!-- the film -->\n  <Tag>\n    <Targets/>\n"
-                                             "    <Simple>\n      <Name>TITLE</Name>\n      <String>Caf\xE9</String>\n"
-                                             "    </Simple>\n\n    <Simple> <!-- who -->\n      <Name>ARTIST</Name>\n"
-                                             "      <String>Band</String>\n    </Simple>\n  </Tag>\n</Tags>\n");
+        const QByteArray Latin1 =
+            QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                       "<!DOCTYPE Tags SYSTEM \"matroskatags.dtd\">\n<!-- written by hand -->\n"
+                       "<Tags>\n  <!-- the film -->\n  <Tag>\n    <Targets/>\n"
+                       "    <Simple>\n      <Name>TITLE</Name>\n      <String>Caf\xE9</String>\n"
+                       "    </Simple>\n\n    <Simple> <!-- who -->\n      <Name>ARTIST</Name>\n"
+                       "      <String>Band</String>\n    </Simple>\n  </Tag>\n</Tags>\n");
         QTest::newRow("tags file in Latin-1 with comments") << "hand.XML" << Latin1;
         QTest::newRow("Matroska file") << "other.mkv" << QByteArray();
     }
@@ -579,7 +595,8 @@ private slots:
         Dialogs.Files.enqueue({Text});
         QVERIFY(!Clipboard.ExportClicked());
         QCOMPARE(Dialogs.Asked.size(), 2);
-        QVERIFY2(Dialogs.Asked.last().startsWith(QStringLiteral("Error: Error while saving MKV tags to file: ") + Text),
+        QVERIFY2(Dialogs.Asked.last().startsWith(
+                     QStringLiteral("Error: Error while saving MKV tags to file: ") + Text),
                  qPrintable(Dialogs.Asked.last()));
         QCOMPARE(FileBytes(Text), TextBefore);
         QVERIFY(!QFileInfo::exists(Text + QStringLiteral(".xml")));
@@ -602,7 +619,9 @@ private slots:
         QTest::newRow("has an ending") << "/f/tags.mkv" << Filters.value(1) << "/f/tags.mkv";
         QTest::newRow("trailing full stop") << "/f/tags." << Filters.value(1) << "/f/tags.xml";
         QTest::newRow("folder with a full stop") << "/f.d/tags" << Filters.value(1) << "/f.d/tags.xml";
-        QTest::newRow("all files") << "/f/tags" << "All files (*)" << "/f/tags";
+        QTest::newRow("all files") << "/f/tags"
+                                   << "All files (*)"
+                                   << "/f/tags";
     }
 
     void FilterExtension()
@@ -616,8 +635,10 @@ private slots:
     void DialogFilters()
     {
         QCOMPARE(ImportDialogFilter().split(QStringLiteral(";;")).size(), 7);
-        QVERIFY(ImportDialogFilter().startsWith(QStringLiteral("All supported files (*.mkv *.mka *.mks *.mk3d *.xml ")));
-        QVERIFY(ImportDialogFilter().contains(QStringLiteral(";;XML tag files (*.xml *.XML);;All files (*)")));
+        QVERIFY(ImportDialogFilter().startsWith(
+            QStringLiteral("All supported files (*.mkv *.mka *.mks *.mk3d *.xml ")));
+        QVERIFY(
+            ImportDialogFilter().contains(QStringLiteral(";;XML tag files (*.xml *.XML);;All files (*)")));
         QCOMPARE(ExportDialogFilter(), QStringLiteral("MKV file (*.mkv *.MKV);;XML tag file (*.xml *.XML)"));
     }
 };

@@ -27,13 +27,15 @@ namespace {
 
 QString Simple(const QString &Name, const QString &Value)
 {
-    return QStringLiteral("<Simple><Name>%1</Name><String>%2</String></Simple>").arg(Name, Value.toHtmlEscaped());
+    return QStringLiteral("<Simple><Name>%1</Name><String>%2</String></Simple>")
+        .arg(Name, Value.toHtmlEscaped());
 }
 
 QString TagsXml(const QStringList &Simples)
 {
-    return QStringLiteral("<?xml version=\"1.0\"?>\n<Tags><Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>"
-                          "%1</Tag></Tags>\n")
+    return QStringLiteral(
+               "<?xml version=\"1.0\"?>\n<Tags><Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>"
+               "%1</Tag></Tags>\n")
         .arg(Simples.join(QString()));
 }
 
@@ -114,7 +116,8 @@ private slots:
     void CopyInOneWindowPasteInAnother()
     {
         TScriptedDialogs Dialogs;
-        auto Source = OpenForm(MakeFile({Simple("TITLE", "Source title"), Simple("ARTIST", "Source artist")}));
+        auto Source =
+            OpenForm(MakeFile({Simple("TITLE", "Source title"), Simple("ARTIST", "Source artist")}));
         auto Target = OpenForm(MakeFile({Simple("TITLE", "Target title")}));
         for (const char *Name : {"ToolButtonImport", "ToolButtonExport", "ToolButtonCopy"})
             QVERIFY2(Child<QToolButton>(Target.get(), Name)->isEnabled(), Name);
@@ -156,10 +159,11 @@ private slots:
     {
         TScriptedDialogs Dialogs;
         auto Form = OpenForm(MakeFile({Simple("TITLE", "Film")}));
-        const QString Tags = Builder.WriteText(QStringLiteral("import.xml"),
-                                               QStringLiteral("<?xml version=\"1.0\"?>\n<Tags>\n<Tag>\n<Targets/>\n<Simple>\n"
-                                                              "<Name>TITLE</Name>\n<String>Imported</String>\n</Simple>\n"
-                                                              "</Tag>\n</Tags>\n"));
+        const QString Tags =
+            Builder.WriteText(QStringLiteral("import.xml"),
+                              QStringLiteral("<?xml version=\"1.0\"?>\n<Tags>\n<Tag>\n<Targets/>\n<Simple>\n"
+                                             "<Name>TITLE</Name>\n<String>Imported</String>\n</Simple>\n"
+                                             "</Tag>\n</Tags>\n"));
         Dialogs.Files.enqueue({Builder.Path(QStringLiteral("missing.xml"))});
         Child<QToolButton>(Form.get(), "ToolButtonImport")->click();
         QCOMPARE(Child<QLineEdit>(Form.get(), "EditTitle")->text(), QStringLiteral("Film"));
@@ -167,7 +171,8 @@ private slots:
         Child<QToolButton>(Form.get(), "ToolButtonImport")->click();
         QCOMPARE(Child<QLineEdit>(Form.get(), "EditTitle")->text(), QStringLiteral("Imported"));
         QCOMPARE(Dialogs.Asked.size(), 3);
-        QVERIFY(Dialogs.Asked.at(1).startsWith(QStringLiteral("Error: Error while loading MKV tags from file: ")));
+        QVERIFY(Dialogs.Asked.at(1).startsWith(
+            QStringLiteral("Error: Error while loading MKV tags from file: ")));
     }
 };
 
