@@ -2,6 +2,7 @@
 // names, and the plan of a batch against names already on disk.
 #include "FixtureBuilder.h"
 #include "MKVResultCodes.h"
+#include "MKVToolPaths.h"
 #include "RenameTemplate.h"
 #include "TMKVTags.h"
 #include "TRenamePlanner.h"
@@ -91,6 +92,7 @@ class TestRenamePlanner : public QObject
 private slots:
     void initTestCase()
     {
+        SetToolPathsFromProgramFolder(QString());
         AllLevels = Builder.Make({FixtureKind::VideoWithAudio, 1, QStringLiteral("All.mkv"), AllLevelsXml(false), {}, {}});
         QVERIFY2(!AllLevels.isEmpty(), qPrintable(Builder.LastError()));
         Levelless = Builder.Make({FixtureKind::VideoWithAudio, 1, QStringLiteral("Levelless.mkv"), AllLevelsXml(true), {}, {}});

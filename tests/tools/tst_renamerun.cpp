@@ -2,6 +2,7 @@
 // also when a name appears between plan and move, counts and log lines.
 #include "FixtureBuilder.h"
 #include "MKVResultCodes.h"
+#include "MKVToolPaths.h"
 #include "RenameNoReplace.h"
 #include "TMKVTags.h"
 #include "TRenameRun.h"
@@ -76,6 +77,7 @@ class TestRenameRun : public QObject
 private slots:
     void initTestCase()
     {
+        SetToolPathsFromProgramFolder(QString());
         Song = Builder.Make({FixtureKind::AudioOnly, 1, QStringLiteral("song.mka"), SongTags, {}, {}});
         QVERIFY2(!Song.isEmpty(), qPrintable(Builder.LastError()));
     }
@@ -293,7 +295,7 @@ private slots:
         Third.Run({LineBreak});
         QCOMPARE(Third.Failed, 1);
         QVERIFY(QFile::exists(LineBreak));
-        QCOMPARE(QDir(Dir.path()).entryList(QDir::Files).filter(QLatin1Char('\n')).size(), 0);
+        QCOMPARE(QDir(Dir.path()).entryList(QDir::Files).filter(QStringLiteral("\n")).size(), 0);
     }
 
     void StopEndsTheRunBeforeTheNextFile()
