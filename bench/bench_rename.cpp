@@ -12,9 +12,15 @@
 #include "TStreamList.h"
 #include "TempFiles.h"
 #include "ToolRunner.h"
-#include "ui_TFormRename.h"
 
 #include <QApplication>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QLabel>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +33,16 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
+
+// A control of a window by its object name; the test fails on a missing one at the first use.
+template <class T>
+T *Child(QObject &Window, const char *Name)
+{
+    T *Found = Window.findChild<T *>(QString::fromLatin1(Name));
+    if (!Found)
+        qFatal("no control %s", Name);
+    return Found;
+}
 
 const QString Tags = QStringLiteral(
     "<?xml version=\"1.0\"?>\n<Tags>\n"
@@ -97,7 +113,7 @@ int main(int argc, char **argv)
         FloorNs += Timer.nsecsElapsed();
 
         TFormRename Form(Host, TAppPaths::SettingsFileName());
-        Form.Form->EditTemplate->setText(QStringLiteral("%Show% - %EpisodeNumber% - %Episode% - %ORIGINALFILENAME%"));
+        Child<QLineEdit>(Form, "EditTemplate")->setText(QStringLiteral("%Show% - %EpisodeNumber% - %Episode% - %ORIGINALFILENAME%"));
         Form.SetFileNames(RenameFiles.mid(First, Count));
         Timer.restart();
         Form.ProcessFileNameList();

@@ -17,10 +17,17 @@
 #include "TMKVTags.h"
 #include "TPlainStreamListHost.h"
 #include "TSettingsValues.h"
-#include "ui_TFormRename.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QRadioButton>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QLabel>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +39,16 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
+
+// A control of a window by its object name; the test fails on a missing one at the first use.
+template <class T>
+T *Child(QObject &Window, const char *Name)
+{
+    T *Found = Window.findChild<T *>(QString::fromLatin1(Name));
+    if (!Found)
+        qFatal("no control %s", Name);
+    return Found;
+}
 
 QString EpisodeTags(int Episode)
 {
@@ -50,7 +67,7 @@ QString EpisodeTags(int Episode)
 
 QStringList FilesIn(const QString &Folder)
 {
-    return QDir(Folder).entryList(QDir::Files, QDir::Name);
+    return QDir(Folder).entryList(QDir::Files | QDir::System, QDir::Name);
 }
 
 } // namespace
@@ -122,19 +139,19 @@ private slots:
                                                                       : Control->property("title").toString();
             QCOMPARE(Shown, Text);
         }
-        QCOMPARE(Form.Form->ListBoxTags->toolTip(), QStringLiteral("Double click a tag to add it to the file name template."));
-        QCOMPARE(Form.Form->RadioButtonSkip->toolTip(), QStringLiteral("If file name already exists skip the file."));
-        QCOMPARE(Form.Form->RadioButtonAppendNumber->toolTip(),
+        QCOMPARE(Child<QListWidget>(Form, "ListBoxTags")->toolTip(), QStringLiteral("Double click a tag to add it to the file name template."));
+        QCOMPARE(Child<QRadioButton>(Form, "RadioButtonSkip")->toolTip(), QStringLiteral("If file name already exists skip the file."));
+        QCOMPARE(Child<QRadioButton>(Form, "RadioButtonAppendNumber")->toolTip(),
                  QStringLiteral("If file name already exists append number to the new file name."));
-        QCOMPARE(Form.Form->ListBoxTags->count(), 35);
-        QCOMPARE(Form.Form->ComboBoxPresets->count(), 10);
-        QVERIFY(!Form.Form->ComboBoxPresets->isEditable());
+        QCOMPARE(Child<QListWidget>(Form, "ListBoxTags")->count(), 35);
+        QCOMPARE(Child<QComboBox>(Form, "ComboBoxPresets")->count(), 10);
+        QVERIFY(!Child<QComboBox>(Form, "ComboBoxPresets")->isEditable());
         // The defaults.
-        QCOMPARE(Form.Form->EditTemplate->text(), QStringLiteral("%Artist% - %Title%"));
-        QVERIFY(Form.Form->RadioButtonAppendNumber->isChecked());
-        QVERIFY(Form.Form->RadioButtonPadNumbers0->isChecked());
-        QVERIFY(Form.Form->RadioButtonTagsFromVideo->isChecked());
-        QVERIFY(Form.Form->CheckBoxNoChangeIfNoTags->isChecked());
+        QCOMPARE(Child<QLineEdit>(Form, "EditTemplate")->text(), QStringLiteral("%Artist% - %Title%"));
+        QVERIFY(Child<QRadioButton>(Form, "RadioButtonAppendNumber")->isChecked());
+        QVERIFY(Child<QRadioButton>(Form, "RadioButtonPadNumbers0")->isChecked());
+        QVERIFY(Child<QRadioButton>(Form, "RadioButtonTagsFromVideo")->isChecked());
+        QVERIFY(Child<QCheckBox>(Form, "CheckBoxNoChangeIfNoTags")->isChecked());
         QCOMPARE(Form.windowTitle(), QStringLiteral("Rename 0 files"));
     }
 
@@ -147,36 +164,36 @@ private slots:
         TFormRename Form(Host, TAppPaths::SettingsFileName());
         Form.SetFileNames(Files);
         QCOMPARE(Form.windowTitle(), QStringLiteral("Rename 2 files"));
-        QCOMPARE(Form.Form->LabelCurrentFileName->text(), QStringLiteral("S01E01.mkv"));
+        QCOMPARE(Child<QLabel>(Form, "LabelCurrentFileName")->text(), QStringLiteral("S01E01.mkv"));
         // From here on no tool can run: the preview must come from the document loaded once.
         const QString Extract = MKVExtractPath;
         MKVExtractPath = Dir.filePath(QStringLiteral("no such tool"));
-        Form.Form->EditTemplate->clear();
-        QTest::keyClicks(Form.Form->EditTemplate, QStringLiteral("%Show% - %EpisodeNumber%"));
-        QCOMPARE(Form.Form->LabelNewFileName->text(), QStringLiteral("The Show - 01.mkv"));
-        Form.Form->RadioButtonPadNumbers00->click();
-        QCOMPARE(Form.Form->LabelNewFileName->text(), QStringLiteral("The Show - 001.mkv"));
-        Form.Form->RadioButtonNoPadding->click();
-        QCOMPARE(Form.Form->LabelNewFileName->text(), QStringLiteral("The Show - 1.mkv"));
+        Child<QLineEdit>(Form, "EditTemplate")->clear();
+        QTest::keyClicks(Child<QLineEdit>(Form, "EditTemplate"), QStringLiteral("%Show% - %EpisodeNumber%"));
+        QCOMPARE(Child<QLabel>(Form, "LabelNewFileName")->text(), QStringLiteral("The Show - 01.mkv"));
+        Child<QRadioButton>(Form, "RadioButtonPadNumbers00")->click();
+        QCOMPARE(Child<QLabel>(Form, "LabelNewFileName")->text(), QStringLiteral("The Show - 001.mkv"));
+        Child<QRadioButton>(Form, "RadioButtonNoPadding")->click();
+        QCOMPARE(Child<QLabel>(Form, "LabelNewFileName")->text(), QStringLiteral("The Show - 1.mkv"));
         // A preset replaces the whole template.
-        Form.Form->ComboBoxPresets->setCurrentIndex(7);
-        emit Form.Form->ComboBoxPresets->activated(7);
-        QCOMPARE(Form.Form->EditTemplate->text(), QStringLiteral("%Show% - %SeasonNumber% - %EpisodeNumber% - %Episode%"));
-        QCOMPARE(Form.Form->LabelNewFileName->text(), QStringLiteral("The Show - 1 - 1 - Part 1.mkv"));
+        Child<QComboBox>(Form, "ComboBoxPresets")->setCurrentIndex(7);
+        emit Child<QComboBox>(Form, "ComboBoxPresets")->activated(7);
+        QCOMPARE(Child<QLineEdit>(Form, "EditTemplate")->text(), QStringLiteral("%Show% - %SeasonNumber% - %EpisodeNumber% - %Episode%"));
+        QCOMPARE(Child<QLabel>(Form, "LabelNewFileName")->text(), QStringLiteral("The Show - 1 - 1 - Part 1.mkv"));
         // A double-click replaces the selection, or goes in at the caret.
-        Form.Form->EditTemplate->setText(QStringLiteral("A B"));
-        Form.Form->EditTemplate->setSelection(0, 1);
-        emit Form.Form->ListBoxTags->itemDoubleClicked(Form.Form->ListBoxTags->item(20)); // Show
-        QCOMPARE(Form.Form->EditTemplate->text(), QStringLiteral("%Show% B"));
-        Form.Form->EditTemplate->setCursorPosition(6);
-        QTest::mouseClick(Form.Form->LabelOriginalFileNameTag, Qt::LeftButton);
-        QCOMPARE(Form.Form->EditTemplate->text(), QStringLiteral("%Show%%ORIGINALFILENAME% B"));
-        QCOMPARE(Form.Form->LabelNewFileName->text(), QStringLiteral("The ShowS01E01 B.mkv"));
+        Child<QLineEdit>(Form, "EditTemplate")->setText(QStringLiteral("A B"));
+        Child<QLineEdit>(Form, "EditTemplate")->setSelection(0, 1);
+        emit Child<QListWidget>(Form, "ListBoxTags")->itemDoubleClicked(Child<QListWidget>(Form, "ListBoxTags")->item(20)); // Show
+        QCOMPARE(Child<QLineEdit>(Form, "EditTemplate")->text(), QStringLiteral("%Show% B"));
+        Child<QLineEdit>(Form, "EditTemplate")->setCursorPosition(6);
+        QTest::mouseClick(Child<QLabel>(Form, "LabelOriginalFileNameTag"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(Form, "EditTemplate")->text(), QStringLiteral("%Show%%ORIGINALFILENAME% B"));
+        QCOMPARE(Child<QLabel>(Form, "LabelNewFileName")->text(), QStringLiteral("The ShowS01E01 B.mkv"));
         // "%Album%" stays as written with video tags, and reads level 50 with audio tags.
-        Form.Form->EditTemplate->setText(QStringLiteral("%Album%"));
-        QCOMPARE(Form.Form->LabelNewFileName->text(), QStringLiteral("%Album%.mkv"));
-        Form.Form->RadioButtonTagsFromAudio->click();
-        QCOMPARE(Form.Form->LabelNewFileName->text(), QStringLiteral("Part 1.mkv"));
+        Child<QLineEdit>(Form, "EditTemplate")->setText(QStringLiteral("%Album%"));
+        QCOMPARE(Child<QLabel>(Form, "LabelNewFileName")->text(), QStringLiteral("%Album%.mkv"));
+        Child<QRadioButton>(Form, "RadioButtonTagsFromAudio")->click();
+        QCOMPARE(Child<QLabel>(Form, "LabelNewFileName")->text(), QStringLiteral("Part 1.mkv"));
         MKVExtractPath = Extract;
     }
 
@@ -186,12 +203,12 @@ private slots:
         {
             TFormRename Form(Host, TAppPaths::SettingsFileName());
             Form.show();
-            Form.Form->EditTemplate->setText(QStringLiteral("%Show% %Episode%"));
-            Form.Form->RadioButtonSkip->setChecked(true);
-            Form.Form->RadioButtonPadNumbers00->setChecked(true);
-            Form.Form->RadioButtonTagsFromAudio->setChecked(true);
-            Form.Form->CheckBoxNoChangeIfNoTags->setChecked(false);
-            Form.Form->Button2->click();
+            Child<QLineEdit>(Form, "EditTemplate")->setText(QStringLiteral("%Show% %Episode%"));
+            Child<QRadioButton>(Form, "RadioButtonSkip")->setChecked(true);
+            Child<QRadioButton>(Form, "RadioButtonPadNumbers00")->setChecked(true);
+            Child<QRadioButton>(Form, "RadioButtonTagsFromAudio")->setChecked(true);
+            Child<QCheckBox>(Form, "CheckBoxNoChangeIfNoTags")->setChecked(false);
+            Child<QPushButton>(Form, "Button2")->click();
             QVERIFY(!Form.isVisible());
         }
         const TIniFile Ini(TAppPaths::SettingsFileName());
@@ -199,12 +216,12 @@ private slots:
         QCOMPARE(Ini.ReadBool(QStringLiteral("Rename"), QStringLiteral("If exists skip"), false), true);
         QCOMPARE(Ini.ReadBool(QStringLiteral("Rename"), QStringLiteral("Pad 00"), false), true);
         TFormRename Again(Host, TAppPaths::SettingsFileName());
-        QCOMPARE(Again.Form->EditTemplate->text(), QStringLiteral("%Show% %Episode%"));
-        QVERIFY(Again.Form->RadioButtonSkip->isChecked());
-        QVERIFY(Again.Form->RadioButtonPadNumbers00->isChecked());
-        QVERIFY(!Again.Form->CheckBoxNoChangeIfNoTags->isChecked());
+        QCOMPARE(Child<QLineEdit>(Again, "EditTemplate")->text(), QStringLiteral("%Show% %Episode%"));
+        QVERIFY(Child<QRadioButton>(Again, "RadioButtonSkip")->isChecked());
+        QVERIFY(Child<QRadioButton>(Again, "RadioButtonPadNumbers00")->isChecked());
+        QVERIFY(!Child<QCheckBox>(Again, "CheckBoxNoChangeIfNoTags")->isChecked());
         // "Tags as from" is not kept.
-        QVERIFY(Again.Form->RadioButtonTagsFromVideo->isChecked());
+        QVERIFY(Child<QRadioButton>(Again, "RadioButtonTagsFromVideo")->isChecked());
     }
 
     void MainWindowCommandRenamesTheSelection()
@@ -240,9 +257,9 @@ private slots:
                 if (!Form)
                     return;
                 Caption = Form->windowTitle();
-                Form->Form->ComboBoxPresets->setCurrentIndex(7);
-                emit Form->Form->ComboBoxPresets->activated(7);
-                Form->Form->Button1->click();
+                Child<QComboBox>(*Form, "ComboBoxPresets")->setCurrentIndex(7);
+                emit Child<QComboBox>(*Form, "ComboBoxPresets")->activated(7);
+                Child<QPushButton>(*Form, "Button1")->click();
             });
             Main.Command(QStringLiteral("Rename..."))->trigger();
             QCOMPARE(Caption, QStringLiteral("Rename 2 files"));
@@ -302,10 +319,10 @@ private slots:
         QVERIFY(Form);
         QVERIFY(Form->isVisible());
         QCOMPARE(Form->FileNames(), (QStringList{Files.at(0), Broken, Files.at(1)}));
-        Form->Form->EditTemplate->setText(QStringLiteral("%Show% - %Episode%"));
-        QCOMPARE(Form->Form->LabelNewFileName->text(), QStringLiteral("The Show - Part 1.mkv"));
-        Form->Form->CheckBoxNoChangeIfNoTags->setChecked(false);
-        Form->Form->Button1->click();
+        Child<QLineEdit>(*Form, "EditTemplate")->setText(QStringLiteral("%Show% - %Episode%"));
+        QCOMPARE(Child<QLabel>(*Form, "LabelNewFileName")->text(), QStringLiteral("The Show - Part 1.mkv"));
+        Child<QCheckBox>(*Form, "CheckBoxNoChangeIfNoTags")->setChecked(false);
+        Child<QPushButton>(*Form, "Button1")->click();
         QVERIFY(!Form->isVisible());
         QCOMPARE(FilesIn(Dir.path()), (QStringList{"The Show - Part 1.mkv", "The Show - Part 2.mkv", "broken.mkv", "pipe.mkv"}));
         QCOMPARE(Form->RenamedCount(), 2);
