@@ -14,6 +14,11 @@ namespace velmora {
 void TFormMain::Rename1Click()
 {
     try {
+        // The dialog is not offered while another run works on the list: its rename would be refused.
+        if (LongRuns().Running()) {
+            Log(QStringLiteral("Renaming not started: another run is working on the list."));
+            return;
+        }
         const QStringList Files = SelectedFileListOrTell(*this);
         if (Files.isEmpty())
             return;
