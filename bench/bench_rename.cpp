@@ -5,6 +5,7 @@
 // Usage: bench_rename [N], N at least 1000 (the default).
 #include "FixtureBuilder.h"
 #include "MKVToolCommands.h"
+#include "MKVToolPaths.h"
 #include "ScriptedDialogs.h"
 #include "TAppPaths.h"
 #include "TFormRename.h"
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
     TScriptedDialogs Dialogs;
     QTemporaryDir Data;
     TAppPaths::SetDataFolder(Data.path());
+    SetToolPathsFromProgramFolder(QString());
 
     FixtureBuilder Builder;
     const QString Source = Builder.Make({FixtureKind::VideoWithAudio, 1, QStringLiteral("episode.mkv"), Tags, {}, {}});
