@@ -9,13 +9,13 @@
 #include "TMKVTags.h"
 #include "TRenameRun.h"
 #include "TSettingsValues.h"
+#include "TStreamList.h"
 #include "WindowPlace.h"
 #include "ui_TFormRename.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
 
@@ -215,8 +215,11 @@ bool TFormRename::ProcessFileNameList()
 
 void TFormRename::AdjustFileNameForItems(const QString &FileName, const QString &NewFileName)
 {
-    // One hash look-up; a file that is not listed is simply not there to follow.
-    FHost.RenameEntry(FileName, NewFileName);
+    // One hash look-up; a file that is not listed is simply not there to follow. An entry that
+    // cannot follow (the new name is listed already, for a file that has gone) is told of.
+    if (!FHost.RenameEntry(FileName, NewFileName) && FHost.Streams().Find(FileName))
+        FHost.Log(QStringLiteral("The list entry '") + OneLineFileName(FileName) + QStringLiteral("' keeps its old name: '") +
+                  OneLineFileName(NewFileName) + QStringLiteral("' is listed already."));
 }
 
 bool TFormRename::LoadSettings()

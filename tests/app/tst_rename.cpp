@@ -332,6 +332,32 @@ private slots:
         QVERIFY(Lines.filter(QStringLiteral("its tags could not be read")).size() == 1);
     }
 
+    void ListedEntriesFollowByName()
+    {
+        QTemporaryDir Dir;
+        const QStringList Files = Season(Dir, 2);
+        QCOMPARE(Files.size(), 2);
+        TPlainStreamListHost Host;
+        QStringList Lines;
+        Host.OnLog = [&Lines](const QString &Line) { Lines << Line; };
+        for (const QString &File : Files)
+            QVERIFY(Host.AddFileToList(File));
+        // An entry whose file has gone, under the name the first file is about to get.
+        const QString Gone = Dir.filePath(QStringLiteral("The Show - Part 1.mkv"));
+        QVERIFY(Host.Streams().Add(Gone));
+        TFormRename Form(Host, TAppPaths::SettingsFileName());
+        Form.SetFileNames(Files);
+        Child<QLineEdit>(Form, "EditTemplate")->setText(QStringLiteral("%Show% - %Episode%"));
+        QVERIFY(Form.ProcessFileNameList());
+        QCOMPARE(Form.RenamedCount(), 2);
+        const QString Second = Dir.filePath(QStringLiteral("The Show - Part 2.mkv"));
+        QCOMPARE(Host.Streams().FileNames(), (QStringList{Files.at(0), Second, Gone}));
+        QCOMPARE(Host.Streams().Find(Second)->MKVTags->FileName, Second);
+        QCOMPARE(Host.Streams().Find(Second)->Data.FileName, Second);
+        QVERIFY(Lines.contains(QStringLiteral("The list entry '") + Files.at(0) + QStringLiteral("' keeps its old name: '") + Gone +
+                               QStringLiteral("' is listed already.")));
+    }
+
     void DirectModeWithoutFiles()
     {
         TScriptedDialogs Dialogs;
