@@ -5,6 +5,7 @@
 #include "IDialogs.h"
 #include "TAppPaths.h"
 #include "TFormEditMKVVideoTagDetails.h"
+#include "TFormRename.h"
 #include "TSettingsStore.h"
 #include "TSettingsValues.h"
 
@@ -47,6 +48,22 @@ bool OpenVideoEditor(const QStringList &Files, IStreamListHost &Host, std::uniqu
     return true;
 }
 
+// The rename dialog on Files as the program's window; its OK and Close end the run.
+bool OpenRenameWindow(const QStringList &Files, IStreamListHost &Host, std::unique_ptr<QWidget> *Window)
+{
+    auto Form = std::make_unique<TFormRename>(Host, TAppPaths::SettingsFileName());
+    Form->SetDirectMode(true);
+    Form->setAttribute(Qt::WA_DeleteOnClose, false);
+    Form->OnDirectModeEnd = [] { QCoreApplication::exit(0); };
+    Form->SetFileNames(Files);
+    Form->show();
+    if (Window)
+        *Window = std::move(Form);
+    else
+        Form.release()->setAttribute(Qt::WA_DeleteOnClose, true);
+    return true;
+}
+
 } // namespace
 
 bool TDirectMode::IsDirectMode(const QStringList &Arguments)
@@ -85,10 +102,9 @@ bool TDirectMode::StartDirectMode(const QStringList &Arguments, IStreamListHost 
     }
     if (Switch == QLatin1String("-editvideotags"))
         return OpenVideoEditor(ExistingFiles(Arguments), Host, Window);
-    if (Switch == QLatin1String("-editaudiotags"))
-        ReportUnavailable(QStringLiteral("The audio tag editor"));
-    else
-        ReportUnavailable(QStringLiteral("The rename window"));
+    if (Switch == QLatin1String("-renamefiles"))
+        return OpenRenameWindow(ExistingFiles(Arguments), Host, Window);
+    ReportUnavailable(QStringLiteral("The audio tag editor"));
     return false;
 }
 

@@ -17,7 +17,8 @@ class TDirectMode
 public:
     // The first argument is exactly one of the four switches (letter case counts).
     static bool IsDirectMode(const QStringList &Arguments);
-    // The arguments after the switch that name existing files, in their order.
+    // The arguments after the switch that name existing regular files (or links to them), in
+    // their order: folders, devices and pipes are no files to edit or rename.
     static QStringList ExistingFiles(const QStringList &Arguments);
     // Runs the direct mode Arguments ask for, telling the user through IDialogs when there is
     // nothing to open; answers whether a window was opened and the program should go on. The

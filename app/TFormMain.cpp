@@ -466,7 +466,8 @@ void TFormMain::BuildMenusAndToolBars()
     QAction *EditTags = AddCommand(QStringLiteral("Edit tags..."), QStringLiteral("00MAINICON"), NotYet);
     QAction *EditTagsTree = AddCommand(QStringLiteral("Edit tags tree..."), QStringLiteral("TREE"), NotYet);
     QAction *EditCoverArts = AddCommand(QStringLiteral("Edit cover arts..."), QStringLiteral("COVERART"), NotYet);
-    QAction *Rename = AddCommand(QStringLiteral("Rename..."), QStringLiteral("RENAME"), NotYet);
+    QAction *Rename = AddCommand(QStringLiteral("Rename..."), QStringLiteral("RENAME"), Available);
+    connect(Rename, &QAction::triggered, this, &TFormMain::Rename1Click);
     QAction *AutoTagSeries = AddCommand(QStringLiteral("Auto tag series..."), QStringLiteral("SERIES"), NotYet);
     QAction *IMDbLookUp = AddCommand(QStringLiteral("IMDb look-up"), QStringLiteral("B04INFO"), NotYet);
     QAction *Play = AddCommand(QStringLiteral("Play"), QStringLiteral("PLAY"), NotYet);

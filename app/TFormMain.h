@@ -127,6 +127,9 @@ public:
     void SortAllRootTagsByTarget1Click();
     // The "Template" menu's merge of a template file into the selected entries' files.
     void ApplyTemplateToAllSelectedFiles1Click();
+    // "Rename...": the rename dialog on the selected entries, then the rename when it closed
+    // with OK.
+    void Rename1Click();
     void ToolButtonBackClick();
     void ToolButton1Click();
     void ComboBoxBrowserFileTypesSelect();

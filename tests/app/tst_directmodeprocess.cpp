@@ -10,7 +10,7 @@ using namespace velmora;
 using namespace velmora::test;
 
 // The program itself started in a direct mode, as a file manager's "open with" would: it must end
-// on a termination signal like on Cancel, leaving the file as it was.
+// on a termination signal like on Cancel (or Close), leaving the file as it was.
 class TestDirectModeProcess : public QObject
 {
     Q_OBJECT
@@ -20,8 +20,15 @@ class TestDirectModeProcess : public QObject
 private slots:
     void initTestCase() { SetToolPathsFromProgramFolder(QString()); }
 
+    void TerminationEndsTheEditorLikeCancel_data()
+    {
+        QTest::addColumn<QString>("Switch");
+        QTest::newRow("video editor") << QStringLiteral("-editvideotags");
+        QTest::newRow("rename") << QStringLiteral("-renamefiles");
+    }
     void TerminationEndsTheEditorLikeCancel()
     {
+        QFETCH(QString, Switch);
         FixtureRecipe Recipe;
         Recipe.TagsXml = QStringLiteral("<?xml version=\"1.0\"?>\n<Tags><Tag><Targets><TargetTypeValue>50</TargetTypeValue>"
                                         "</Targets><Simple><Name>TITLE</Name><String>Before</String></Simple></Tag></Tags>\n");
@@ -39,7 +46,7 @@ private slots:
         Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         Program.setProcessEnvironment(Environment);
         Program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Program.start(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("-editvideotags"), Media});
+        Program.start(QStringLiteral(VELMORA_PROGRAM), {Switch, Media});
         QVERIFY(Program.waitForStarted());
         // The editor has opened once it has read the file's tags; the window then waits for the user.
         QTest::qWait(3000);
@@ -48,6 +55,7 @@ private slots:
         QVERIFY2(Program.waitForFinished(30000), "a termination signal must end the direct mode");
         QCOMPARE(Program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(Program.exitCode(), 0);
+        // The file keeps its name and its bytes.
         QVERIFY(Original.open(QIODevice::ReadOnly));
         QVERIFY2(Original.readAll() == Before, "ending like Cancel leaves the file untouched");
     }
