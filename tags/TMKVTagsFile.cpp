@@ -139,10 +139,20 @@ int TMKVTags::ReadFromXMLFile(const QString &FileName)
         TagsText = std::move(*Lines);
         ParseTags();
         // An import that shows nothing, or half, when the file holds more is worse than one that
-        // says it cannot read the file.
+        // says it cannot read the file. A text in another layout is read again laid out.
         if (!TagsXMLReadWhole(WithoutXMLComments(TagsText), Tags.size(), CountSimpleTagsOf(*this))) {
+            std::optional<QStringList> LaidOut = LayOutTagsXML(TagsText);
             Clear();
-            return mkvrcNotTagsXML;
+            if (!LaidOut)
+                return mkvrcNotTagsXML;
+            this->FileName = FileName;
+            FileSize = GetFileSizeOf(FileName);
+            TagsText = std::move(*LaidOut);
+            ParseTags();
+            if (!TagsXMLReadWhole(TagsText, Tags.size(), CountSimpleTagsOf(*this))) {
+                Clear();
+                return mkvrcNotTagsXML;
+            }
         }
         Result = mkvrcSuccess;
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "TagsXML.h"
 
+#include <QXmlStreamReader>
+
 #include <stdexcept>
 
 namespace velmora {
@@ -249,6 +251,50 @@ bool TagsXMLReadWhole(const QStringList &Lines, size_t RootTags, size_t SimpleTa
             ++SimpleElements;
     }
     return HasTags && TagElements <= RootTags && SimpleElements <= SimpleTags;
+}
+
+std::optional<QStringList> LayOutTagsXML(const QStringList &Lines)
+{
+    QXmlStreamReader Reader(Lines.join(QLatin1Char('\n')));
+    QString Text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    int Depth = 0;
+    // The element opened last, held back until it is known whether it holds text or elements.
+    QString OpenName;
+    QString OpenText;
+    bool Open = false;
+    const auto Indent = [&](int Level) { Text += QString(Level * 2, QLatin1Char(' ')); };
+    while (!Reader.atEnd()) {
+        switch (Reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (Open) {
+                Indent(Depth - 1);
+                Text += QLatin1Char('<') + OpenName + QStringLiteral(">\n");
+            }
+            OpenName = Reader.name().toString();
+            OpenText.clear();
+            Open = true;
+            ++Depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (Open)
+                OpenText += Reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            --Depth;
+            Indent(Depth);
+            if (Open)
+                Text += QLatin1Char('<') + OpenName + QLatin1Char('>') + XMLEscape(OpenText);
+            Text += QStringLiteral("</") + Reader.name().toString() + QStringLiteral(">\n");
+            Open = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (Reader.hasError())
+        return std::nullopt;
+    // A value over several lines stays over several lines, as the line reader expects it.
+    return Text.split(QLatin1Char('\n'));
 }
 
 } // namespace velmora

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace velmora {
 
 QString XMLEscape(const QString &Text);
@@ -33,5 +35,11 @@ bool IsTagsStartLine(QStringView Line);
 // empty one, written as one line, too), keeps to the one element per line the reader follows, and
 // holds no more Tag and Simple elements than were read.
 bool TagsXMLReadWhole(const QStringList &Lines, size_t RootTags, size_t SimpleTags);
+
+// A well-formed XML text laid out the way mkvextract writes tags: one element per line, a value
+// element with its text on the line that opens it, comments, declarations and attributes left
+// out. Tags files that people or scripts write keep several elements on one line; laid out, the
+// line reader reads them like any other. Empty when the text is not well-formed XML.
+std::optional<QStringList> LayOutTagsXML(const QStringList &Lines);
 
 } // namespace velmora

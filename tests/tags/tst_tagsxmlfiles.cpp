@@ -137,18 +137,26 @@ private slots:
             << Film.toLatin1() << Unreadable << "";
         QTest::newRow("an encoding nobody knows")
             << ("<?xml version=\"1.0\" encoding=\"x-no-such-code\"?>\n" + Film.toUtf8()) << Unreadable << "";
+        // Written by scripts rather than by mkvextract: several elements share a line.
         QTest::newRow("the whole document on one line")
-            << QByteArray("<Tags><Tag><Simple><Name>TITLE</Name><String>x</String></Simple></Tag></Tags>")
-            << Unreadable << "";
+            << QByteArray("<Tags><Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets><Simple><Name>TITLE</Name>"
+                          "<String>Tom &amp; Jerry</String><Simple><Name>SUBTITLE</Name><String>Two\nlines</String>"
+                          "</Simple></Simple></Tag></Tags>")
+            << 0 << "TargetTypeValue=50: TITLE=Tom & Jerry{SUBTITLE=Two\r\nlines}";
         QTest::newRow("a SimpleTag on one line")
-            << QByteArray("<Tags>\n<Tag>\n<Simple><Name>TITLE</Name><String>x</String></Simple>\n</Tag>\n</Tags>")
-            << Unreadable << "";
+            << QString(Film)
+                   .replace(QStringLiteral("    <Simple>\n      <Name>TITLE</Name>\n      <String>Caf\u00e9</String>\n    </Simple>"),
+                            QStringLiteral("<Simple><Name>TITLE</Name><String>Caf\u00e9</String></Simple>"))
+                   .toUtf8()
+            << 0 << FilmTree;
+        QTest::newRow("elements on one line, not well-formed")
+            << QByteArray("<Tags><Tag><Simple><Name>TITLE</Name><String>x</Simple></Tag></Tags>") << Unreadable << "";
         QTest::newRow("a Tag after a block the reader stops at")
             << QByteArray("<Tags>\n<Tag>\n<Targets>\n<TrackUID>1</TrackUID>\n</Targets>\n<Other/>\n</Tag>\n<Tag>\n"
                           "<Simple>\n<Name>N</Name>\n</Simple>\n</Tag>\n</Tags>")
             << Unreadable << "";
         QTest::newRow("Tags element with attributes")
-            << QString(Film).replace("<Tags>", "<Tags xmlns=\"urn:x\">").toUtf8() << Unreadable << "";
+            << QString(Film).replace("<Tags>", "<Tags xmlns=\"urn:x\">").toUtf8() << 0 << FilmTree;
         QTest::newRow("Tag in lower case") << QString(Film).replace("Tag>", "tag>").toUtf8() << Unreadable << "";
     }
 
