@@ -279,7 +279,10 @@ const TCountry *FindCountry(const QString &Code)
 
 bool IsLanguageCode(const QString &Code)
 {
-    return QLocale::codeToLanguage(Code, QLocale::ISO639Part1) != QLocale::AnyLanguage;
+    // Qt files Norwegian under "nb", Tagalog under "fil" and Twi under "ak"; the service (and
+    // ISO 639-1) still use these three codes.
+    static const QStringList KnownBesideQt{QStringLiteral("no"), QStringLiteral("tl"), QStringLiteral("tw")};
+    return QLocale::codeToLanguage(Code, QLocale::ISO639Part1) != QLocale::AnyLanguage || KnownBesideQt.contains(Code);
 }
 
 } // namespace
