@@ -146,20 +146,10 @@ void TMovieSearchDialogModel::SearchFinished(const TSearchPage &Page)
     StartPosters();
 }
 
-QString TMovieSearchDialogModel::ThumbnailSize() const
-{
-    const QStringList &Sizes = FClient->Configuration().PosterSizes;
-    if (Sizes.isEmpty() || Sizes.contains(QStringLiteral("w342")))
-        return QStringLiteral("w342");
-    for (const QString &Size : Sizes)
-        if (Size.startsWith(QLatin1Char('w')) && Size.mid(1).toInt() >= PosterBox.width())
-            return Size;
-    return Sizes.last();
-}
-
 void TMovieSearchDialogModel::StartPosters()
 {
-    const QString Size = ThumbnailSize();
+    // The client picks the nearest size the service lists; this one stays sharp on a doubled scale.
+    const QString Size = QStringLiteral("w342");
     QList<TPosterLoader::TRequest> Requests;
     for (int Index = 0; Index < FListing.Results.size(); ++Index)
         Requests.append({Index, FClient->PosterUrl(Size, FListing.Results[Index].PosterURL)});

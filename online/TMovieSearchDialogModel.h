@@ -91,7 +91,6 @@ private:
     void SetStatus(const QString &Status);
     void ClearListing();
     void StartPosters();
-    QString ThumbnailSize() const;
     bool CheckApiKey();
     void ConfigurationFinished();
     void SearchFinished(const TSearchPage &Page);
