@@ -339,6 +339,14 @@ QByteArray FakeTmdbServer::PngHeaderOnly(QSize Size)
     QByteArray Bytes = PngPicture(QSize(1, 1));
     qToBigEndian<quint32>(quint32(Size.width()), Bytes.data() + 16);
     qToBigEndian<quint32>(quint32(Size.height()), Bytes.data() + 20);
+    // The chunk's CRC covers its type and data, so that the header reads as a valid one.
+    quint32 Crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        Crc ^= quint8(Bytes.at(i));
+        for (int Bit = 0; Bit < 8; ++Bit)
+            Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
+    }
+    qToBigEndian<quint32>(~Crc, Bytes.data() + 29);
     return Bytes;
 }
 
