@@ -8,7 +8,7 @@
 //     without event processing (a 5 ms timer stamps each round) while stalled listings come and
 //     go, and while 20 thumbnails, then 20 full-size posters, arrive and are decoded (goal <= 50 ms),
 //     beside the longest stretch of an idle loop as long (what the machine's scheduler alone gives).
-// Usage: bench_tmdbclient [ROUNDS], ROUNDS at least 50 (default 100).
+// Usage: bench_tmdbclient [ROUNDS], ROUNDS at least 50 (default 300).
 #include "FakeTmdbServer.h"
 #include "TPosterLoader.h"
 #include "TTmdbClient.h"
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using namespace velmora;
 
@@ -87,7 +88,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication App(argc, argv);
-    const int Rounds = std::max(50, argc > 1 ? std::atoi(argv[1]) : 100);
+    const int Rounds = std::max(50, argc > 1 ? std::atoi(argv[1]) : 300);
 
     FakeTmdbServer Server;
     Server.OriginalPosterSize = QSize(2000, 3000); // the size of the service's real originals
@@ -137,6 +138,7 @@ int main(int argc, char *argv[])
     };
     qint64 ClientTime = 0;
     qint64 BareTime = 0;
+    std::vector<double> RoundRatios;
     QElapsedTimer Clock;
     for (int Round = -5; Round < Rounds; ++Round) { // five rounds of each warm both up unmeasured
         Server.ResetCounters();
@@ -158,7 +160,9 @@ int main(int argc, char *argv[])
         Clock.start();
         for (const QString &Address : Addresses)
             BareGet(Address);
-        BareTime += Clock.nsecsElapsed();
+        const qint64 BareTook = Clock.nsecsElapsed();
+        BareTime += BareTook;
+        RoundRatios.push_back(double(Took) / double(std::max<qint64>(1, BareTook)));
     }
     if (Addresses.size() != 4)
         Fail("the round trip is not four requests");
@@ -237,11 +241,14 @@ int main(int argc, char *argv[])
     WaitFor([] { return false; }, int(std::min<qint64>(OriginalsTook / 1000000, 30000)));
     Idle.Stop();
 
-    std::printf("round trip (search, details, credits, %dx%d poster), %d rounds\n", Server.OriginalPosterSize.width(),
-                Server.OriginalPosterSize.height(), Rounds);
+    std::printf("round trip (search, details, credits, %dx%d poster of %lld bytes), %d rounds\n",
+                Server.OriginalPosterSize.width(), Server.OriginalPosterSize.height(), qint64(LastRecord->Poster.size()),
+                Rounds);
     std::printf("client: %.2f ms per round, bare GETs: %.2f ms per round\n", ClientTime / 1e6 / Rounds,
                 BareTime / 1e6 / Rounds);
-    std::printf("ratio client / bare: %.3f (goal <= 1.2)\n", double(ClientTime) / double(BareTime));
+    std::sort(RoundRatios.begin(), RoundRatios.end());
+    std::printf("ratio client / bare: %.3f over all rounds, %.3f median of the rounds' ratios (goal <= 1.2)\n",
+                double(ClientTime) / double(BareTime), RoundRatios[RoundRatios.size() / 2]);
     std::printf("stalled posters: longest Start %.2f ms, longest page change (Cancel + Start) %.2f ms (goal <= 200)\n",
                 LongestStart / 1e6, LongestPageChange / 1e6);
     std::printf("longest stretch without events: %.1f ms while stalled listings came and went (goal <= 50)\n",

@@ -4,6 +4,12 @@
 #include "TmdbTestUtil.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -508,6 +514,44 @@ private slots:
         QVERIFY2(Answer.Error.Text().startsWith(QStringLiteral("Could not connect to The Movie DB")),
                  qPrintable(Answer.Error.Text()));
         QVERIFY(!Answer.Error.Url.contains(Server->ApiKey));
+    }
+
+    void certificateErrorsAreErrorsAndNothingGoesInClearText()
+    {
+        if (!QSslSocket::supportsSsl())
+            QSKIP("this Qt has no TLS support");
+        QTemporaryDir Dir;
+        QVERIFY(Dir.isValid());
+        const QString Key = Dir.filePath(QStringLiteral("key.pem"));
+        const QString Certificate = Dir.filePath(QStringLiteral("cert.pem"));
+        QProcess OpenSsl;
+        OpenSsl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", Key, "-out", Certificate, "-days",
+                       "1", "-subj", "/CN=127.0.0.1"});
+        if (!OpenSsl.waitForFinished(60000) || OpenSsl.exitCode() != 0)
+            QSKIP("openssl could not make a certificate");
+        QFile KeyFile(Key), CertificateFile(Certificate);
+        QVERIFY(KeyFile.open(QIODevice::ReadOnly) && CertificateFile.open(QIODevice::ReadOnly));
+        QSslConfiguration Tls = QSslConfiguration::defaultConfiguration();
+        Tls.setPrivateKey(QSslKey(KeyFile.readAll(), QSsl::Rsa));
+        Tls.setLocalCertificate(QSslCertificate(CertificateFile.readAll()));
+        QSslServer Service;
+        Service.setSslConfiguration(Tls);
+        int Handshakes = 0;
+        connect(&Service, &QSslServer::startedEncryptionHandshake, this, [&] { ++Handshakes; });
+        QVERIFY(Service.listen(QHostAddress::LocalHost, 0));
+
+        TTmdbEndpoint Endpoint = FakeEndpoint(*Server);
+        Endpoint.ApiBase = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(Service.serverPort()));
+        TTmdbClient Client(Endpoint, std::make_shared<TTmdbConfiguration>());
+        const TClientAnswer Answer = RunClient(Client, [&] { Client.StartConfiguration(); });
+        QCOMPARE(Answer.Error.Kind, TKind::Tls);
+        QVERIFY2(Answer.Error.Text().startsWith(QStringLiteral("The secure connection to The Movie DB failed")),
+                 qPrintable(Answer.Error.Text()));
+        QTest::qWait(300);
+        // One attempt over TLS; no second one, and none in clear text.
+        QCOMPARE(Handshakes, 1);
+        QCOMPARE(Answer.Signals, 1);
     }
 
     void wrongKeyIsNamedInTheText()

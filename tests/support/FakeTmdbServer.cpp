@@ -200,10 +200,15 @@ QImage Picture(QSize Size, const QString &Seed)
     QImage Image(Size, QImage::Format_RGB32);
     const uint Hash = qHash(Seed);
     const int R = int(Hash & 0xFF), G = int((Hash >> 8) & 0xFF), B = int((Hash >> 16) & 0xFF);
+    // A little grain, so that the pictures compress about as well as photographs do.
+    quint32 Grain = Hash | 1u;
     for (int y = 0; y < Size.height(); ++y) {
         QRgb *Line = reinterpret_cast<QRgb *>(Image.scanLine(y));
-        for (int x = 0; x < Size.width(); ++x)
-            Line[x] = qRgb((R + x) & 0xFF, (G + y) & 0xFF, (B + x + y) & 0xFF);
+        for (int x = 0; x < Size.width(); ++x) {
+            Grain = Grain * 1664525u + 1013904223u;
+            const int Noise = int(Grain >> 28);
+            Line[x] = qRgb((R + x + Noise) & 0xFF, (G + y + Noise) & 0xFF, (B + x + y) & 0xFF);
+        }
     }
     return Image;
 }
