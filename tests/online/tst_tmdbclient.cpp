@@ -321,12 +321,12 @@ private slots:
         QTest::addColumn<QStringList>("Crew");
         QTest::addColumn<QStringList>("GuestStars");
         QTest::newRow("full credits, character_name fallback")
-            << 1 << 1 << "Winter Arrives, Part 1" << "2011-04-17"
+            << 1 << 1 << "Winter Arrives, Chapter 1" << "2011-04-17"
             << QStringList{"Lord Ned=Sean Bean-Stalk", "Queen Cersa=Lena Heady", "The Raven=Voice Actor"}
             << QStringList{"Director=Tim Van Patten", "Writer=Dávid Benioff"} << QStringList{"Ser Waymar=Jamie Guest"};
-        QTest::newRow("credits not found") << 1 << 2 << "Winter Arrives, Part 2" << "2011-04-18" << QStringList()
+        QTest::newRow("credits not found") << 1 << 2 << "Winter Arrives, Chapter 2" << "2011-04-18" << QStringList()
                                            << QStringList() << QStringList();
-        QTest::newRow("no air date, empty credits") << 1 << 3 << "Winter Arrives, Part 3" << "" << QStringList()
+        QTest::newRow("no air date, empty credits") << 1 << 3 << "Winter Arrives, Chapter 3" << "" << QStringList()
                                                     << QStringList() << QStringList();
     }
 

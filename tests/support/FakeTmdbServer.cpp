@@ -721,7 +721,7 @@ FakeTmdbServer::TReply FakeTmdbServer::Api(const QString &Path, const QString &Q
         const qint64 EpisodeId = Show->Id * 100 + Season * 10 + Episode;
         if (!Credits) {
             QJsonObject Details{{QStringLiteral("id"), EpisodeId},
-                                {QStringLiteral("name"), Show->Id == 1399 ? QStringLiteral("Winter Arrives, Part %1").arg(Episode)
+                                {QStringLiteral("name"), Show->Id == 1399 ? QStringLiteral("Winter Arrives, Chapter %1").arg(Episode)
                                                                           : QStringLiteral("Bölüm Beş")},
                                 {QStringLiteral("overview"), QStringLiteral("Episode %1 of season %2.").arg(Episode).arg(Season)},
                                 {QStringLiteral("air_date"), Episode == 3 ? QJsonValue(QJsonValue::Null)
