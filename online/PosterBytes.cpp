@@ -55,6 +55,17 @@ QSize HeaderSize(const QByteArray &Bytes, TFormat Format)
     return Reader.size();
 }
 
+// A picture cut short in transfer still decodes, grey below the cut; its end marker is missing.
+bool Complete(const QByteArray &Bytes, TFormat Format)
+{
+    if (Format == TFormat::Png)
+        return Bytes.endsWith(QByteArrayLiteral("IEND\xAE\x42\x60\x82"));
+    qsizetype End = Bytes.size();
+    while (End > 0 && Bytes.at(End - 1) == '\0') // some writers pad after the end marker
+        --End;
+    return End >= 2 && Bytes.at(End - 2) == '\xFF' && Bytes.at(End - 1) == '\xD9';
+}
+
 } // namespace
 
 TFormat FormatBySignature(const QByteArray &Bytes)
@@ -80,6 +91,8 @@ bool Acceptable(const QByteArray &Bytes, QString *Why)
     const TFormat Format = FormatBySignature(Bytes);
     if (Format == TFormat::None)
         return Refuse(QStringLiteral("not a JPEG or PNG picture"));
+    if (!Complete(Bytes, Format))
+        return Refuse(QStringLiteral("the picture is cut short"));
     const QSize Size = HeaderSize(Bytes, Format);
     if (Size.width() <= 0 || Size.height() <= 0)
         return Refuse(QStringLiteral("no picture size in the header"));

@@ -18,8 +18,9 @@ constexpr qint64 PixelCap = 40'000'000;
 enum class TFormat { None, Jpeg, Png };
 
 TFormat FormatBySignature(const QByteArray &Bytes);
-// JPEG or PNG by signature, at most ByteCap bytes, and a picture size read from its header
-// that is not empty and at most PixelCap pixels.
+// JPEG or PNG by signature, at most ByteCap bytes, ending with its format's end marker (not cut
+// short in transfer), and a picture size read from its header that is not empty and at most
+// PixelCap pixels.
 bool Acceptable(const QByteArray &Bytes, QString *Why = nullptr);
 // Decodes acceptable bytes with FreeImage and scales them into Box keeping the aspect ratio
 // (Lanczos 3). A null image for anything not acceptable or not decodable. Safe on any thread.

@@ -30,7 +30,10 @@ QThreadPool *Pool()
 {
     QThreadPool *P = DecodePool();
     static const bool Sized = [P] {
-        P->setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 2));
+        // Decoding is the heavy part; it must never take the processor from the window's thread,
+        // which places the pictures and answers the user.
+        P->setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 2));
+        P->setThreadPriority(QThread::LowestPriority);
         return true;
     }();
     Q_UNUSED(Sized);

@@ -188,6 +188,9 @@ struct TTmdbClient::TPrivate {
             Answer.Error = MakeError(TKind::RateLimited, Url);
             Answer.Error.HttpStatus = Status;
             TmdbParse::ParseServiceError(R->readAll(), Answer.Error.StatusCode, Answer.Error.StatusMessage);
+        } else if (Status >= 300 && Status < 400 && Error != QNetworkReply::NoError) {
+            Answer.Error = MakeError(KindOf(Error), Url, R->errorString());
+            Answer.Error.HttpStatus = Status;
         } else if (Status >= 300) {
             Answer.Error = MakeError(TKind::Http, Url);
             Answer.Error.HttpStatus = Status;

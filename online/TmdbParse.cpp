@@ -275,6 +275,11 @@ bool ParseEpisodeDetails(const QByteArray &Body, TMovieData &Record, QString &Wh
     QJsonObject Root;
     if (!ReadObject(Body, Root, Why))
         return false;
+    // An episode is found when the service describes one; any other object is not an answer.
+    if (Text(Root, QStringLiteral("id")).isEmpty()) {
+        Why = QStringLiteral("the episode answer has no id");
+        return false;
+    }
     Record.Title = Text(Root, QStringLiteral("name"));
     Record.overview = Text(Root, QStringLiteral("overview"));
     Record.ReleaseDate = Text(Root, QStringLiteral("air_date"));

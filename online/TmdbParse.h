@@ -39,7 +39,8 @@ bool ParseMovieDetails(const QByteArray &Body, TMovieData &Record, QString &Why)
 // "cast" and "crew" must be arrays of objects with their members; lines with an empty part are
 // left out.
 bool ParseMovieCredits(const QByteArray &Body, TMovieData &Record, QString &Why);
-// name into Title, overview, air_date into ReleaseDate (the episode's own date, also when empty).
+// name into Title, overview, air_date into ReleaseDate (the episode's own date, also when empty);
+// an object without an id is no episode.
 bool ParseEpisodeDetails(const QByteArray &Body, TMovieData &Record, QString &Why);
 // cast (character, else character_name), crew and guest_stars; each array and element optional.
 bool ParseEpisodeCredits(const QByteArray &Body, TMovieData &Record, QString &Why);

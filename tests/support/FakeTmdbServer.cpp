@@ -200,10 +200,15 @@ QImage Picture(QSize Size, const QString &Seed)
     QImage Image(Size, QImage::Format_RGB32);
     const uint Hash = qHash(Seed);
     const int R = int(Hash & 0xFF), G = int((Hash >> 8) & 0xFF), B = int((Hash >> 16) & 0xFF);
+    // A little grain, so that the pictures compress about as well as photographs do.
+    quint32 Grain = Hash | 1u;
     for (int y = 0; y < Size.height(); ++y) {
         QRgb *Line = reinterpret_cast<QRgb *>(Image.scanLine(y));
-        for (int x = 0; x < Size.width(); ++x)
-            Line[x] = qRgb((R + x) & 0xFF, (G + y) & 0xFF, (B + x + y) & 0xFF);
+        for (int x = 0; x < Size.width(); ++x) {
+            Grain = Grain * 1664525u + 1013904223u;
+            const int Noise = int(Grain >> 28);
+            Line[x] = qRgb((R + x + Noise) & 0xFF, (G + y + Noise) & 0xFF, (B + x + y) & 0xFF);
+        }
     }
     return Image;
 }
@@ -339,6 +344,14 @@ QByteArray FakeTmdbServer::PngHeaderOnly(QSize Size)
     QByteArray Bytes = PngPicture(QSize(1, 1));
     qToBigEndian<quint32>(quint32(Size.width()), Bytes.data() + 16);
     qToBigEndian<quint32>(quint32(Size.height()), Bytes.data() + 20);
+    // The chunk's CRC covers its type and data, so that the header reads as a valid one.
+    quint32 Crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        Crc ^= quint8(Bytes.at(i));
+        for (int Bit = 0; Bit < 8; ++Bit)
+            Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
+    }
+    qToBigEndian<quint32>(~Crc, Bytes.data() + 29);
     return Bytes;
 }
 
@@ -708,7 +721,7 @@ FakeTmdbServer::TReply FakeTmdbServer::Api(const QString &Path, const QString &Q
         const qint64 EpisodeId = Show->Id * 100 + Season * 10 + Episode;
         if (!Credits) {
             QJsonObject Details{{QStringLiteral("id"), EpisodeId},
-                                {QStringLiteral("name"), Show->Id == 1399 ? QStringLiteral("Winter Arrives, Part %1").arg(Episode)
+                                {QStringLiteral("name"), Show->Id == 1399 ? QStringLiteral("Winter Arrives, Chapter %1").arg(Episode)
                                                                           : QStringLiteral("Bölüm Beş")},
                                 {QStringLiteral("overview"), QStringLiteral("Episode %1 of season %2.").arg(Episode).arg(Season)},
                                 {QStringLiteral("air_date"), Episode == 3 ? QJsonValue(QJsonValue::Null)

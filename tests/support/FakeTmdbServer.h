@@ -21,6 +21,11 @@ namespace velmora {
 // pages, episodes with and without credits, and real JPEG and PNG posters made with QImage.
 // API requests must match path and raw query exactly, in the client's order; anything else is
 // answered 422, like invalid parameters. Faults are injected per path.
+//
+// A test points the program at it with VELMORA_TMDB_API=BaseUrl() and the API key ApiKey in the
+// settings; the configuration answer names the same server as the image host. It runs on the
+// thread that creates it, so the test must let events run (QTest::qWait, a dialog's exec) while
+// the client waits for answers.
 class FakeTmdbServer : public QObject {
     Q_OBJECT
 
