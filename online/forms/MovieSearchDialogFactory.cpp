@@ -1,6 +1,8 @@
 #include "MovieSearchDialogFactory.h"
 
+#include "TSettingsValues.h"
 #include "TmdbConfigurations.h"
+#include "TmdbEndpointSettings.h"
 
 namespace velmora {
 
@@ -11,6 +13,12 @@ std::unique_ptr<TFormTheMovieDBSearch> CreateMovieSearchDialog(const TTmdbEndpoi
     auto Dialog = std::make_unique<TFormTheMovieDBSearch>(Endpoint, MovieDialogConfiguration(), IniFileName, Parent);
     Dialog->SetStartInputs(Start);
     return Dialog;
+}
+
+std::unique_ptr<TFormTheMovieDBSearch> CreateMovieSearchDialog(const QString &IniFileName,
+                                                               const TMovieSearchStart &Start, QWidget *Parent)
+{
+    return CreateMovieSearchDialog(TmdbEndpointFromSettings(CurrentSettings()), IniFileName, Start, Parent);
 }
 
 } // namespace velmora

@@ -16,5 +16,9 @@ std::unique_ptr<TFormTheMovieDBSearch> CreateMovieSearchDialog(const TTmdbEndpoi
                                                                const QString &IniFileName,
                                                                const TMovieSearchStart &Start,
                                                                QWidget *Parent = nullptr);
+// The same with the service's address, key and time-out from the program's settings.
+std::unique_ptr<TFormTheMovieDBSearch> CreateMovieSearchDialog(const QString &IniFileName,
+                                                               const TMovieSearchStart &Start,
+                                                               QWidget *Parent = nullptr);
 
 } // namespace velmora

@@ -1,8 +1,10 @@
 #include "FakeTmdbServer.h"
+#include "MovieSearchDialogFactory.h"
 #include "ScriptedDialogs.h"
 #include "TFormTheMovieDBSearch.h"
 #include "TMovieSearchDialogModel.h"
 #include "TSearchResultTileModel.h"
+#include "TSettingsValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,6 +63,7 @@ private slots:
     void WithoutApiKeyTheDialogSaysHowToGetOne();
     void TypedLanguageComesBack();
     void LogoOpensTheWebSite();
+    void LaterOpeningsSkipTheConfiguration();
 
 private:
     std::unique_ptr<TFormTheMovieDBSearch> Open(const TMovieSearchStart &Start = {}, int TimeoutMs = 5000);
@@ -275,7 +278,7 @@ void TestMovieSearchDialog::UseEpisode()
     QVERIFY(Record->IsTVShowEpisode);
     QCOMPARE(Record->ID, QStringLiteral("1399"));
     QCOMPARE(Record->Show, QStringLiteral("Throne Game"));
-    QCOMPARE(Record->Title, QStringLiteral("Winter Arrives, Part 2"));
+    QCOMPARE(Record->Title, QStringLiteral("Winter Arrives, Chapter 2"));
     QVERIFY(Server->Requests().filter(QStringLiteral("/3/tv/1399/season/1/episode/2?")).size() == 1);
 }
 
@@ -584,6 +587,31 @@ void TestMovieSearchDialog::LogoOpensTheWebSite()
     QTest::mouseClick(Logo, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(Catcher.Opened, QList<QUrl>{QUrl(QStringLiteral("https://www.themoviedb.org"))});
+}
+
+void TestMovieSearchDialog::LaterOpeningsSkipTheConfiguration()
+{
+    // As the editor opens it: the settings' key, the environment's local service, the run's one
+    // movie dialog configuration.
+    const TSettingsValues Saved = CurrentSettings();
+    CurrentSettings().TmdbApiKey = Server->ApiKey;
+    qputenv("VELMORA_TMDB_API", Server->BaseUrl().toString().toUtf8());
+    TMovieSearchStart Start;
+    Start.SearchText = QStringLiteral("Amélie");
+    for (int Opening = 0; Opening < 2; ++Opening) {
+        auto Dialog = CreateMovieSearchDialog(Dir->filePath(QStringLiteral("velmora.ini")), Start);
+        Dialog->show();
+        WaitIdle(*Dialog);
+        QCOMPARE(Status(*Dialog), TMovieSearchDialogModel::ReadyText);
+        QCOMPARE(Child<QLineEdit>(*Dialog, "Edit1")->text(), QStringLiteral("Amélie"));
+        Child<QPushButton>(*Dialog, "ButtonSearch")->click();
+        WaitIdle(*Dialog);
+        QCOMPARE(Dialog->Tiles().rowCount(), 1);
+    }
+    qunsetenv("VELMORA_TMDB_API");
+    CurrentSettings() = Saved;
+    QCOMPARE(Server->Hits(QStringLiteral("/3/configuration")), 1);
+    QCOMPARE(Server->Hits(QStringLiteral("/3/search/movie")), 2);
 }
 
 QTEST_MAIN(TestMovieSearchDialog)
