@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -177,6 +178,15 @@ void TFormSettings::BuildControls()
     TagsLayout->addRow(QStringLiteral("Default target type for video files:"), ComboBoxTargetTypeVideo);
     TagsLayout->addRow(QStringLiteral("Default target type for audio files:"), ComboBoxTargetTypeAudio);
     TagsLayout->addRow(Label11);
+    // The movie database asks every user for an own key; it is the one online setting people change.
+    EditTmdbApiKey = new QLineEdit(GroupTags);
+    EditTmdbApiKey->setPlaceholderText(QStringLiteral("Your own key from themoviedb.org"));
+    auto *TmdbHint = new QLabel(QStringLiteral("Get a free API key with an account at The Movie DB web site "
+                                               "(Settings > API)."),
+                                GroupTags);
+    TmdbHint->setWordWrap(true);
+    TagsLayout->addRow(QStringLiteral("TMDB API key:"), EditTmdbApiKey);
+    TagsLayout->addRow(TmdbHint);
 
     ButtonSave = new QPushButton(QStringLiteral("Save"), this);
     ButtonSave->setDefault(true);
@@ -237,6 +247,7 @@ void TFormSettings::ValuesToControls(const TSettingsValues &V)
     CheckBoxDisplayMergeTagsTemplateDialog->setChecked(V.DisplayMergeTagsTemplateDialog);
     SelectTargetType(ComboBoxTargetTypeVideo, V.DefaultTargetTypeVideo);
     SelectTargetType(ComboBoxTargetTypeAudio, V.DefaultTargetTypeAudio);
+    EditTmdbApiKey->setText(V.TmdbApiKey);
 }
 
 TSettingsValues TFormSettings::ControlsToValues() const
@@ -263,6 +274,7 @@ TSettingsValues TFormSettings::ControlsToValues() const
     V.DisplayMergeTagsTemplateDialog = CheckBoxDisplayMergeTagsTemplateDialog->isChecked();
     V.DefaultTargetTypeVideo = ComboBoxTargetTypeVideo->currentText();
     V.DefaultTargetTypeAudio = ComboBoxTargetTypeAudio->currentText();
+    V.TmdbApiKey = EditTmdbApiKey->text().trimmed();
     return V;
 }
 

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -71,6 +72,7 @@ public:
     QComboBox *ComboBoxTargetTypeVideo = nullptr;
     QComboBox *ComboBoxTargetTypeAudio = nullptr;
     QLabel *Label11 = nullptr;
+    QLineEdit *EditTmdbApiKey = nullptr;
     QPushButton *ButtonResetHintsDialogs = nullptr;
     QPushButton *ButtonSave = nullptr;
     QPushButton *ButtonCancel = nullptr;

@@ -17,6 +17,7 @@ const QString MergeTags = QStringLiteral("Dialog merge tags");
 const QString MergeTagsTemplate = QStringLiteral("Dialog merge tags template");
 const QString Tags = QStringLiteral("Tags");
 const QString Web = QStringLiteral("Web");
+const QString Tmdb = QStringLiteral("TMDB");
 
 } // namespace
 
@@ -61,6 +62,10 @@ TSettingsValues TSettingsStore::Load(const TIniFile &File, const TSettingsValues
     V.WebSearchHost = File.ReadString(Web, QStringLiteral("Search host"), D.WebSearchHost);
     V.IMDbHost = File.ReadString(Web, QStringLiteral("IMDb host"), D.IMDbHost);
     V.TaggingHelpURL = File.ReadString(Web, QStringLiteral("Tagging help"), D.TaggingHelpURL);
+    V.TmdbApiHost = File.ReadString(Tmdb, QStringLiteral("API host"), D.TmdbApiHost);
+    V.TmdbApiKey = File.ReadString(Tmdb, QStringLiteral("API key"), D.TmdbApiKey);
+    V.TmdbTimeoutSeconds = File.ReadInteger(Tmdb, QStringLiteral("Time-out seconds"), D.TmdbTimeoutSeconds);
+    V.TmdbWebSite = File.ReadString(Tmdb, QStringLiteral("Web site"), D.TmdbWebSite);
     // Lumbra and Beta belong to the main window's state; they pass through unchanged.
     return V;
 }
@@ -99,6 +104,11 @@ void TSettingsStore::Save(TIniFile &File, const TSettingsValues &V)
     File.WriteString(Web, QStringLiteral("Search host"), V.WebSearchHost);
     File.WriteString(Web, QStringLiteral("IMDb host"), V.IMDbHost);
     File.WriteString(Web, QStringLiteral("Tagging help"), V.TaggingHelpURL);
+    // Only the service's keys: the search dialogs keep their own [TMDB] keys (language, window).
+    File.WriteString(Tmdb, QStringLiteral("API host"), V.TmdbApiHost);
+    File.WriteString(Tmdb, QStringLiteral("API key"), V.TmdbApiKey);
+    File.WriteInteger(Tmdb, QStringLiteral("Time-out seconds"), V.TmdbTimeoutSeconds);
+    File.WriteString(Tmdb, QStringLiteral("Web site"), V.TmdbWebSite);
 }
 
 void TSettingsStore::SaveMergeTagsTemplate(TIniFile &File, const TSettingsValues &V)

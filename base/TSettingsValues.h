@@ -55,6 +55,12 @@ struct TSettingsValues
     QString WebSearchHost = QStringLiteral("https://www.google.com");
     QString IMDbHost = QStringLiteral("https://www.imdb.com");
     QString TaggingHelpURL = QStringLiteral("https://www.matroska.org/technical/tagging.html");
+    // [TMDB] The movie database service: its API host, the user's own API key (there is no
+    // shared one), the transfer time-out of each request and the site its logo opens.
+    QString TmdbApiHost = QStringLiteral("https://api.themoviedb.org");
+    QString TmdbApiKey;
+    int TmdbTimeoutSeconds = 15;
+    QString TmdbWebSite = QStringLiteral("https://www.themoviedb.org");
 
     bool operator==(const TSettingsValues &) const = default;
 };

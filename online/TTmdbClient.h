@@ -51,7 +51,8 @@ public:
     // Aborts what runs; nothing more is answered for it.
     void Abort();
 
-    // Image address for a poster path in the given size; empty when there is no path or no base.
+    // Image address for a poster path in the given size ("w342" for tiles), or in the listed size
+    // nearest to it when the configuration does not list it; empty when there is no path or no base.
     QUrl PosterUrl(const QString &Size, const QString &PosterPath) const;
 
 signals:

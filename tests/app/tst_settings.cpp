@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,7 +90,12 @@ const char *const DefaultSettingsText =
     "[Web]\r\n"
     "Search host=https://www.google.com\r\n"
     "IMDb host=https://www.imdb.com\r\n"
-    "Tagging help=https://www.matroska.org/technical/tagging.html\r\n";
+    "Tagging help=https://www.matroska.org/technical/tagging.html\r\n"
+    "[TMDB]\r\n"
+    "API host=https://api.themoviedb.org\r\n"
+    "API key=\r\n"
+    "Time-out seconds=15\r\n"
+    "Web site=https://www.themoviedb.org\r\n";
 
 } // namespace
 
@@ -148,6 +154,8 @@ private slots:
         Values.UseStandardFileDialogs = false;
         Values.DefaultTargetTypeAudio = QStringLiteral("50");
         Values.HintSeries = false;
+        Values.TmdbApiKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+        Values.TmdbTimeoutSeconds = 40;
         QVERIFY(TSettingsStore::SaveToFile(Ini(), Values));
         QVERIFY(TSettingsStore::LoadFromFile(Ini()) == Values);
         const TIniFile File(Ini());
@@ -355,6 +363,7 @@ private slots:
         Form.RadioButtonPreferLandscape->setChecked(true);
         Form.SpinEditThumbnailWidth->setValue(320);
         Form.ComboBoxTargetTypeVideo->setCurrentText(QStringLiteral("70"));
+        Form.EditTmdbApiKey->setText(QStringLiteral(" 5c0e7a39d2b4f8e1a6c3907d4e2b5f8a "));
         PreserveFileDateTimeDefault = false;
         Form.ButtonSave->click();
         QCOMPARE(Saved, 1);
@@ -368,13 +377,15 @@ private slots:
         QVERIFY(!Stored.PreferPortrait);
         QCOMPARE(Stored.FrameThumbnailWidth, 320);
         QCOMPARE(Stored.DefaultTargetTypeVideo, QStringLiteral("70"));
+        QCOMPARE(Stored.TmdbApiKey, QStringLiteral("5c0e7a39d2b4f8e1a6c3907d4e2b5f8a"));
         QVERIFY(ReadBytes(Ini()).startsWith("\xFF\xFE"));
         QVERIFY(Dialogs.Asked.isEmpty());
 
         // Loading sets the library-wide flag back from the file.
-        WriteBytes(Ini(), Utf16File(QStringLiteral("[Options]\r\nPreserve file date time=0\r\n")));
+        WriteBytes(Ini(), Utf16File(QStringLiteral("[Options]\r\nPreserve file date time=0\r\n[TMDB]\r\nAPI key=abc\r\n")));
         Form.LoadSettings();
         QVERIFY(!PreserveFileDateTimeDefault);
+        QCOMPARE(Form.EditTmdbApiKey->text(), QStringLiteral("abc"));
     }
 
     void ControlRangesAndScalingList()
