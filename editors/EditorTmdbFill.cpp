@@ -1,6 +1,5 @@
 #include "EditorTmdbFill.h"
 
-#include "EpisodeRules.h"
 #include "IDialogs.h"
 #include "ILog.h"
 #include "TMovieData.h"
@@ -263,23 +262,9 @@ void FillTagDataFromTheMovieDBItem(TVideoTagEditorModel &Model, const TMovieData
 
 TMovieSearchStart MovieSearchStart(const TVideoTagEditorModel &Model)
 {
-    TMovieSearchStart Start;
     const TTagFieldValues &V = Model.Values;
-    if (!V.Show.trimmed().isEmpty())
-        Start.SearchText = V.Show;
-    else if (!V.Title.trimmed().isEmpty())
-        Start.SearchText = V.Title;
-    else if (!Model.StreamNames.isEmpty())
-        Start.SearchText = FileNameWithoutExtension(Model.StreamNames.first());
-    if (V.SeasonNumber != 0) {
-        Start.Season = V.SeasonNumber;
-        Start.TVShow = true;
-    }
-    if (V.EpisodeNumber != 0) {
-        Start.Episode = V.EpisodeNumber;
-        Start.TVShow = true;
-    }
-    return Start;
+    return TMovieSearchStart::FromEditor(V.Show, V.Title, Model.StreamNames.isEmpty() ? QString() : Model.StreamNames.first(),
+                                         V.SeasonNumber, V.EpisodeNumber);
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TMovieSearchStart.h"
 #include "TTagFieldValues.h"
 
 #include <QByteArray>
@@ -46,17 +47,9 @@ TTagDate ReleaseDateParts(const QString &ReleaseDate);
 // ".jpg" or ".png" by the picture's first bytes; empty for anything else.
 QString PosterExtension(const QByteArray &Poster);
 
-// What the movie search dialog starts with when the editor opens it.
-struct TMovieSearchStart
-{
-    QString SearchText;
-    int Season = 0;
-    int Episode = 0;
-    bool TVShow = false;
-};
-
-// The show field, else the title field, else the first file's bare name; a season or episode
-// number other than 0 makes it a TV search.
+// What the movie search dialog starts with when the editor opens it: the show field, else the
+// title field, else the first file's bare name; a season or episode number other than 0 is taken
+// and makes it a TV search.
 TMovieSearchStart MovieSearchStart(const TVideoTagEditorModel &Model);
 
 } // namespace velmora

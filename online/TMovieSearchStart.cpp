@@ -8,11 +8,12 @@ TMovieSearchStart TMovieSearchStart::FromEditor(const QString &Show, const QStri
                                                 const QString &FirstFileName, int Season, int Episode)
 {
     TMovieSearchStart Start;
-    if (!Show.isEmpty())
+    // A field of blanks names nothing to search for.
+    if (!Show.trimmed().isEmpty())
         Start.SearchText = Show;
-    else if (!Title.isEmpty())
+    else if (!Title.trimmed().isEmpty())
         Start.SearchText = Title;
-    else
+    else if (!FirstFileName.isEmpty())
         Start.SearchText = FileNameWithoutExtension(FirstFileName);
     if (Season != 0) {
         Start.Season = Season;

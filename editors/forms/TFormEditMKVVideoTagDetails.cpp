@@ -239,6 +239,8 @@ void TFormEditMKVVideoTagDetails::ConnectHandlers()
 {
     Ui::TFormEditMKVVideoTagDetails &U = *FUi;
     ConnectClipboardButtons();
+    U.ToolButtonTheMovieDB->setEnabled(true);
+    connect(U.ToolButtonTheMovieDB, &QToolButton::clicked, this, &TFormEditMKVVideoTagDetails::TheMovieDBClick);
     for (const TLockBinding &Lock : FLocks) {
         const TTagField Field = Lock.Field;
         connect(Lock.Button, &QToolButton::toggled, this, [this, Field](bool Checked) {

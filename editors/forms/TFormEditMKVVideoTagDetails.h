@@ -75,6 +75,8 @@ public:
 
     // What the movie search dialog starts with, from the fields as they are now.
     TMovieSearchStart MovieSearchStart();
+    // "Get tags from The Movie DB...": the search dialog, modal; its record arrives queued.
+    void TheMovieDBClick();
 
 public slots:
     // A record chosen in the movie search dialog, delivered queued: the fields, actors and tree

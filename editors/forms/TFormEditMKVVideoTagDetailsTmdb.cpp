@@ -1,6 +1,7 @@
 // The video editor's side of the movie search: the search's start inputs and the receipt of the
 // chosen record.
 #include "TFormDialogAddPoster.h"
+#include "MovieSearchDialogFactory.h"
 #include "TFormEditMKVVideoTagDetails.h"
 #include "ui_TFormEditMKVVideoTagDetails.h"
 
@@ -10,6 +11,19 @@ TMovieSearchStart TFormEditMKVVideoTagDetails::MovieSearchStart()
 {
     ReadFields();
     return velmora::MovieSearchStart(Model);
+}
+
+void TFormEditMKVVideoTagDetails::TheMovieDBClick()
+{
+    if (FClosing || FFilling || Model.Saving())
+        return;
+    Guarded("Get tags from The Movie DB", [&] {
+        std::unique_ptr<TFormTheMovieDBSearch> Dialog = CreateMovieSearchDialog(FIniFileName, MovieSearchStart(), this);
+        // Posted, as the dialog hands its record on: it is filled once the dialog is gone.
+        connect(Dialog.get(), &TFormTheMovieDBSearch::MovieDataChosen, this,
+                &TFormEditMKVVideoTagDetails::MovieDataReceived, Qt::QueuedConnection);
+        Dialog->exec();
+    });
 }
 
 void TFormEditMKVVideoTagDetails::MovieDataReceived(std::shared_ptr<velmora::TMovieData> MovieData)

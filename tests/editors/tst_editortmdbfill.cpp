@@ -583,8 +583,9 @@ private slots:
         Model.Values.EpisodeNumber = Episode;
         const TMovieSearchStart Start = MovieSearchStart(Model);
         QCOMPARE(Start.SearchText, Text);
-        QCOMPARE(Start.Season, Season);
-        QCOMPARE(Start.Episode, Episode);
+        // The dialog's boxes start at -1, "not given"; the editor's 0 leaves them there.
+        QCOMPARE(Start.Season, Season == 0 ? -1 : Season);
+        QCOMPARE(Start.Episode, Episode == 0 ? -1 : Episode);
         QCOMPARE(Start.TVShow, TVShow);
     }
 

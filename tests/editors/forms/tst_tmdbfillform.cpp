@@ -384,7 +384,7 @@ private slots:
         Child<QSpinBox>(Form, "SpinEditEpisodeNumber")->setValue(4);
         Start = Form->MovieSearchStart();
         QCOMPARE(Start.SearchText, QStringLiteral("Northern Keep"));
-        QCOMPARE(Start.Season, 0);
+        QCOMPARE(Start.Season, -1);
         QCOMPARE(Start.Episode, 4);
         QVERIFY(Start.TVShow);
     }
