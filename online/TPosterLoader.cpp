@@ -122,7 +122,6 @@ struct TPosterLoader::TPrivate {
             QNetworkRequest Get(Request.Url);
             Get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
             Get.setMaximumRedirectsAllowed(5);
-            Get.setTransferTimeout(TimeoutMs);
             QNetworkReply *R = Network->get(Get);
             Running.append(R);
             // A poster that drips slowly still ends within the time-out.

@@ -146,11 +146,11 @@ struct TTmdbClient::TPrivate {
         QNetworkRequest Request(Url);
         Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         Request.setMaximumRedirectsAllowed(5);
-        Request.setTransferTimeout(Endpoint.TimeoutMs);
         QNetworkReply *R = Network->get(Request);
         Reply = R;
         TimedOut = false;
         TooLarge = false;
+        // One deadline for the whole transfer: a server that drips its answer never resets it.
         Deadline->start(qMax(1, Endpoint.TimeoutMs));
         QObject::connect(R, &QNetworkReply::downloadProgress, Q, [this, R, Cap](qint64 Received, qint64 Total) {
             if (Received > Cap || Total > Cap) {
@@ -211,7 +211,7 @@ struct TTmdbClient::TPrivate {
     {
         switch (Error) {
         case QNetworkReply::TimeoutError:
-        case QNetworkReply::OperationCanceledError: // the transfer time-out; our own aborts never get here
+        case QNetworkReply::OperationCanceledError: // aborted from outside; our own aborts are told apart before
             return TKind::Timeout;
         case QNetworkReply::SslHandshakeFailedError:
         case QNetworkReply::InsecureRedirectError:

@@ -177,7 +177,7 @@ private slots:
         QElapsedTimer Clock;
         Clock.start();
         Loader.Cancel();
-        QVERIFY(Clock.elapsed() < 50);
+        QVERIFY(Clock.elapsed() < 1000); // never a wait for the stalled requests; the figure is the benchmark's
         QTest::qWait(300);
         // Only the placeholder of the entry without a poster may have come before the cancel.
         for (const TArrival &A : Arrivals.List)
@@ -219,17 +219,25 @@ private slots:
 
     void destructionDoesNotWaitForWorkers()
     {
-        const auto Requests = PageRequests(1);
-        auto *Loader = new TPosterLoader(5000);
+        // Full-size posters into large boxes keep the decoders busy for seconds; a loader that
+        // waited for them would take that long to go. (The exact figure is the benchmark's.)
+        Server->OriginalPosterSize = QSize(2000, 3000);
+        QList<TPosterLoader::TRequest> Requests;
+        for (const auto &Request : PageRequests(1))
+            if (!Request.Url.isEmpty())
+                Requests.append({Request.Index, QUrl(Request.Url.toString().replace(QStringLiteral("/w342/"),
+                                                                                   QStringLiteral("/original/")))});
+        auto *Loader = new TPosterLoader(30000);
         int Arrived = 0;
         connect(Loader, &TPosterLoader::PosterReady, this, [&] { ++Arrived; });
-        Loader->Start(1, Requests, QSize(1000, 1500)); // large boxes keep the decoders busy
-        QTRY_VERIFY(Arrived > 0);
+        Loader->Start(1, Requests, QSize(1000, 1500));
+        QTRY_VERIFY_WITH_TIMEOUT(Arrived > 0, 60000);
+        QVERIFY(Arrived < Requests.size());
         QElapsedTimer Clock;
         Clock.start();
         delete Loader;
-        QVERIFY2(Clock.elapsed() < 20, qPrintable(QString::number(Clock.elapsed())));
-        QTest::qWait(1000); // workers still running finish without anyone to answer
+        QVERIFY2(Clock.elapsed() < 1000, qPrintable(QString::number(Clock.elapsed())));
+        QTest::qWait(500); // workers still running finish without anyone to answer
     }
 
     void posterChecks_data()
