@@ -23,10 +23,10 @@ namespace {
 const char *const SystemTrees[] = {"/proc/", "/sys/", "/dev/", "/run/"};
 
 // File systems that hold no user files.
-const char *const PseudoTypes[] = {"proc",      "sysfs",   "devtmpfs", "devpts",     "tmpfs",      "cgroup",
+const char *const PseudoTypes[] = {"proc",      "sysfs",   "devtmpfs", "devpts",     "cgroup",
                                    "cgroup2",   "securityfs", "pstore", "debugfs",   "tracefs",    "configfs",
                                    "fusectl",   "mqueue",  "hugetlbfs", "binfmt_misc", "autofs",   "bpf",
-                                   "efivarfs",  "nsfs",    "rpc_pipefs", "ramfs",     "squashfs",   "overlay"};
+                                   "efivarfs",  "nsfs",    "rpc_pipefs", "ramfs",     "squashfs"};
 
 bool InSystemTree(const QString &DirPath)
 {
