@@ -135,13 +135,4 @@ int TextCriterionIndex(const QString &ControlName)
     return -1;
 }
 
-const QStringList &MediaEntries()
-{
-    static const QStringList Entries = {QStringLiteral("Normal"),  QStringLiteral("Audiobook"),
-                                        QStringLiteral("Music Video"), QStringLiteral("Movie"),
-                                        QStringLiteral("TV Show"), QStringLiteral("Booklet"),
-                                        QStringLiteral("Ringtone")};
-    return Entries;
-}
-
 } // namespace velmora

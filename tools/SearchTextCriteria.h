@@ -30,8 +30,4 @@ const std::vector<TTextCriterionSpec> &TextCriterionSpecs();
 // The index of the criterion held by ControlName, or -1.
 int TextCriterionIndex(const QString &ControlName);
 
-// The entries of the lists that stand for a fixed text in a text criterion (the Misc page's media
-// list; the first entry means "not tested").
-const QStringList &MediaEntries();
-
 } // namespace velmora
