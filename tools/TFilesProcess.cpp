@@ -199,7 +199,9 @@ bool TFilesProcess::Walk(const QString &DirPath, bool Recurse, bool Counting)
                 continue;
             const QByteArray Bytes(Raw->d_name);
             const QString Name = QFile::decodeName(Bytes);
-            if (QFile::encodeName(Name) != Bytes) {
+            // Only a name with bytes outside ASCII can fail to decode; most names are ASCII.
+            const bool Ascii = std::all_of(Bytes.begin(), Bytes.end(), [](char Byte) { return (Byte & 0x80) == 0; });
+            if (!Ascii && QFile::encodeName(Name) != Bytes) {
                 Skip(DirPath + FileIntake::EscapedBytes(Bytes), QStringLiteral("the name is not valid UTF-8"));
                 continue;
             }
