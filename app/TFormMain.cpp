@@ -436,7 +436,8 @@ void TFormMain::BuildMenusAndToolBars()
 {
     QAction *Open = AddCommand(QStringLiteral("Open..."), QStringLiteral("OPENFOLDER"), Available);
     connect(Open, &QAction::triggered, this, &TFormMain::ToolButtonOpenClick);
-    QAction *AdvancedSearch = AddCommand(QStringLiteral("Advanced search..."), QStringLiteral("SEARCH"), NotYet);
+    QAction *AdvancedSearch = AddCommand(QStringLiteral("Advanced search..."), QStringLiteral("SEARCH"), Available);
+    connect(AdvancedSearch, &QAction::triggered, this, &TFormMain::ToolButtonAdvancedSearchClick);
     QAction *ShowLog = AddCommand(QStringLiteral("Log"), QStringLiteral("LOG"), Available);
     QAction *Settings = AddCommand(QStringLiteral("Settings..."), QStringLiteral("SETTINGS"), Available);
     QAction *StopProcessing = AddCommand(QStringLiteral("Stop processing"), QStringLiteral("STOPPROCESSING"), Available);

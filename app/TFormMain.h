@@ -32,6 +32,7 @@ class QFileSystemModel;
 namespace velmora {
 
 class TAboutBox;
+class TFormAdvancedSearch;
 class TFormEditMKVVideoTagDetails;
 class TAppLog;
 class TFormLog;
@@ -39,6 +40,7 @@ class TFormSettings;
 class TThumbnailGrabber;
 class TWorkerReports;
 enum class TBatchTagOperation;
+struct TSearchCriteria;
 
 // What the entry has read before the main window exists.
 struct TMainStartup
@@ -152,6 +154,14 @@ public:
     void CreateNewVideoTemplateClick();
     void EditAnExistingVideoTagTemplateClick();
 
+    // "Advanced search...": the dialog, made once and kept, then the search over its locations.
+    void ToolButtonAdvancedSearchClick();
+    // The search itself under the window's long run: refused while another run works, ended by
+    // Stop; matches enter the list through AddFileToList. An empty favourite list becomes the
+    // home folder and is kept as the search folders.
+    void RunAdvancedSearch(const TSearchCriteria &Criteria, bool UseFavourites, const QString &Folder);
+    TFormAdvancedSearch *FormAdvancedSearch() const { return FFormAdvancedSearch; }
+
     // The window takes a worker's reports (quick search progress, matches, status, log lines).
     void ConnectWorkerReports(TWorkerReports *Reports);
 
@@ -250,6 +260,7 @@ private:
     TFormSettings *FFormSettings = nullptr;
     TFormLog *FFormLog = nullptr;
     TAboutBox *FFormAbout = nullptr;
+    TFormAdvancedSearch *FFormAdvancedSearch = nullptr;
     QFileSystemModel *FFolderModel = nullptr;
     TThumbnailGrabber *FThumbnailGrabber = nullptr;
     QString FBrowserFolder;

@@ -107,15 +107,6 @@ int ListFolder(const QString &DirPath, const TNaturalOrder &Order, QList<TEntry>
     return 0;
 }
 
-// A key for "the same folder", whatever name it was reached by.
-QString FolderIdentity(const QString &DirPath)
-{
-    struct stat Info {};
-    if (::stat(QFile::encodeName(DirPath).constData(), &Info) != 0)
-        return QString();
-    return QString::number(qulonglong(Info.st_dev)) + QLatin1Char(':') + QString::number(qulonglong(Info.st_ino));
-}
-
 class TWalk
 {
 public:
@@ -178,6 +169,14 @@ private:
 };
 
 } // namespace
+
+QString FolderIdentity(const QString &DirPath)
+{
+    struct stat Info {};
+    if (::stat(QFile::encodeName(DirPath).constData(), &Info) != 0)
+        return QString();
+    return QString::number(qulonglong(Info.st_dev)) + QLatin1Char(':') + QString::number(qulonglong(Info.st_ino));
+}
 
 QString FileTypeText(int FileTypeIndex)
 {

@@ -81,6 +81,11 @@ QString UndecodableNameText(const QString &Name);
 // is no local file stays as written.
 QString DroppedName(const QUrl &Url);
 
+// A key for "the same folder", whatever name it was reached by (a link, a bind mount); empty when
+// the folder cannot be looked at. Walks keep the keys they have entered so a link leading back
+// up the tree is not walked again.
+QString FolderIdentity(const QString &DirPath);
+
 // DirPath with exactly one trailing "/".
 QString WithTrailingDelimiter(const QString &DirPath);
 

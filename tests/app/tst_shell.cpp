@@ -420,10 +420,11 @@ private slots:
               "Select All", "Remove All Tags From Selected File(s)...", "Unify Same Tag Targets In Selected File(s)",
               "Remove Duplicate Tags In Selected File(s)...", "Sort All Root Tags By Target In Selected File(s)",
               "Apply Tag Template To All Selected Files...", "Edit tags...", "Edit Selected File(s) Tags As Video...",
-              "Create New Video Tag Template...", "Edit An Existing Video Tag Template...", "Rename..."})
+              "Create New Video Tag Template...", "Edit An Existing Video Tag Template...", "Rename...",
+              "Advanced search..."})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
-             {"Advanced search...", "Edit tags tree...",
+             {"Edit tags tree...",
               "Edit cover arts...", "Auto tag series...", "IMDb look-up", "Play", "Quick search",
               "Edit Selected File(s) Tags As Audio...",
               "Show Video Frame Thumbnails", "Display IMDb Details Webpage Panel",
