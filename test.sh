@@ -15,7 +15,7 @@ ctest --test-dir build/asan --output-on-failure -j2 "$@"
 fuzz_seconds="${VELMORA_FUZZ_SECONDS:-30}"
 fuzz_seed="${VELMORA_FUZZ_SEED:-1}"
 if [ "$fuzz_seconds" -gt 0 ]; then
-  fuzz_targets=(fuzz_tagsxml fuzz_chapters fuzz_inforeport fuzz_coverarts fuzz_inifile fuzz_lastlist)
+  fuzz_targets=(fuzz_tagsxml fuzz_chapters fuzz_inforeport fuzz_coverarts fuzz_inifile fuzz_lastlist fuzz_tmdbparse)
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j2 --target fuzz_all

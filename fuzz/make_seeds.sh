@@ -5,7 +5,7 @@
 # hand-written files of the kinds the program reads and writes itself.
 set -euo pipefail
 out="$1"
-mkdir -p "$out"/{tagsxml,chapters,inforeport,coverarts,inifile,lastlist}
+mkdir -p "$out"/{tagsxml,chapters,inforeport,coverarts,inifile,lastlist,tmdbparse}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -138,3 +138,16 @@ printf '\xEF\xBB\xBFjunk before\r\n [ Spaced ] \r\n key with blanks = value with
 printf '%s\n' '/home/user/Videos/Film (2001).mkv' "/home/user/Videos/it's \"quoted\".mka" '/media/Ä ö/漢字.mk3d' \
   '/srv/a:b/sub.mks' | utf16 > "$out/lastlist/velmora.lastlist"
 printf '/a.mkv\r/b.mkv\n\n/c.mkv' > "$out/lastlist/mixed-breaks.lastlist"
+
+# --- the movie database's answers ---------------------------------------------------------------
+t="$out/tmdbparse"
+printf '%s' '{"images":{"base_url":"http://image.example/t/p/","secure_base_url":"https://image.example/t/p/","poster_sizes":["w92","w342","original"]}}' > "$t/configuration.json"
+printf '%s' '{"genres":[{"id":28,"name":"Action"},{"id":12,"name":"Adventure"},{"id":10765,"name":"Sci-Fi & Fantasy"}]}' > "$t/genres.json"
+printf '%s' '{"page":1,"total_pages":500,"total_results":9999,"results":[{"id":1234567,"title":"Am\u00e9lie & \"Co\"","release_date":"2001-04-25","genre_ids":[28,12],"vote_average":8.433,"original_language":"fr","poster_path":"/a.jpg"},{"id":2,"title":null,"release_date":"","genre_ids":[],"vote_average":0,"poster_path":null}]}' > "$t/search-movie.json"
+printf '%s' '{"page":1,"total_pages":1,"results":[{"id":1399,"name":"Show","first_air_date":"2011-04-17","genre_ids":[18,10765],"vote_average":8.4,"original_language":"en","poster_path":"/p.jpg"}]}' > "$t/search-tv.json"
+printf '%s' '{"id":550,"imdb_id":"tt0137523","overview":"Two\nlines","homepage":"","tagline":null}' > "$t/movie.json"
+printf '%s' '{"id":550,"cast":[{"name":"A","character":"B"},{"name":"C","character":""}],"crew":[{"name":"D","job":"Director"},{"name":"E","job":"Screenplay"}]}' > "$t/credits.json"
+printf '%s' '{"id":63056,"name":"Pilot","overview":"...","air_date":null}' > "$t/episode.json"
+printf '%s' '{"id":63056,"cast":[{"name":"A","character_name":"B"}],"crew":[],"guest_stars":[{"name":"G","character":"H"}]}' > "$t/episode-credits.json"
+printf '%s' '{"success":false,"status_code":7,"status_message":"Invalid API key: You must be granted a valid key."}' > "$t/error.json"
+printf '%s' '[1e400,-0,0.5e-3,{"a":[true,false,null,-12.5E+2]}]' > "$t/numbers.json"

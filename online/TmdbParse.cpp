@@ -12,7 +12,7 @@ namespace {
 
 bool IsNumberStart(char C)
 {
-    return C == '-' || (C >= '0' && C <= '9');
+    return C == '-' || C == '.' || (C >= '0' && C <= '9');
 }
 
 bool IsNumberPart(char C)

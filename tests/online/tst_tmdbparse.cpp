@@ -25,6 +25,8 @@ private slots:
         QTest::newRow("escaped quote in a string") << QByteArray("{\"t\":\"a\\\"1\\\\\",\"n\":2}")
                                                    << QByteArray("{\"t\":\"a\\\"1\\\\\",\"n\":\"2\"}");
         QTest::newRow("null, true, false") << QByteArray(R"([null,true,false,0])") << QByteArray(R"([null,true,false,"0"])");
+        // Qt's reader takes a number without its leading zero; half-quoted it would not read at all.
+        QTest::newRow("no digit before the point") << QByteArray(R"({"v":.5})") << QByteArray(R"({"v":".5"})");
     }
 
     void numbersKeepTheirLiteralText()
