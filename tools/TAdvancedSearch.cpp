@@ -3,6 +3,8 @@
 #include "TFileIntake.h"
 #include "TFilesProcess.h"
 
+#include <vector>
+
 #include <QDir>
 
 #include <cmath>
@@ -71,23 +73,40 @@ void TAdvancedSearch::DoSearch(const QStringList &Folders)
         Abort = Cancelled();
     };
 
+    // One walk: the counting pass keeps the files it counted, in walk order, and the search
+    // tests those. A second walk of the same tree would cost as much again as the whole of a
+    // search by name or size.
+    std::vector<QStringList> Candidates(size_t(Folders.size()));
     TFilesProcess FilesProcessCount;
     FilesProcessCount.OnFolder = KeepWalking;
-    FilesProcessCount.FileProcessCallback = [this](TFilesProcess &, const QString &FileName, qint64, bool &Abort) {
-        if (FileTypeFits(FileName))
+    FilesProcessCount.OnSkipped = [this](TFilesProcess &, const QString &Path, const QString &Reason) {
+        Log(QStringLiteral("Search skipped: ") + FileIntake::OneLine(Path) + QStringLiteral(" (") + Reason +
+            QStringLiteral(")"));
+    };
+    QStringList *Counted = nullptr;
+    FilesProcessCount.FileProcessCallback = [this, &Counted](TFilesProcess &, const QString &FileName, qint64,
+                                                             bool &Abort) {
+        if (FileTypeFits(FileName)) {
             ++SearchFileCount;
+            Counted->append(FileName);
+        }
         LetEventsRun();
         Abort = Cancelled();
     };
 
-    TFilesProcess FilesProcess;
-    FilesProcess.OnFolder = KeepWalking;
-    FilesProcess.OnSkipped = [this](TFilesProcess &, const QString &Path, const QString &Reason) {
-        Log(QStringLiteral("Search skipped: ") + FileIntake::OneLine(Path) + QStringLiteral(" (") + Reason +
-            QStringLiteral(")"));
-    };
-    FilesProcess.FileProcessCallback = [this](TFilesProcess &, const QString &FileName, qint64, bool &Abort) {
-        if (FileTypeFits(FileName)) {
+    for (qsizetype i = 0; i < Folders.size(); ++i) {
+        if (Cancelled())
+            break;
+        Log(QStringLiteral("Counting files for search..."));
+        Counted = &Candidates[size_t(i)];
+        FilesProcessCount.Path = Folders.at(i);
+        FilesProcessCount.Execute();
+    }
+    for (qsizetype i = 0; i < Folders.size(); ++i) {
+        if (Cancelled())
+            break;
+        Log(QStringLiteral("Searching..."));
+        for (const QString &FileName : Candidates[size_t(i)]) {
             ++SearchFileProgress;
             const int Shown = Percent(SearchFileProgress, SearchFileCount);
             if (Shown != FShownPercent && FHost.Progress) {
@@ -95,28 +114,14 @@ void TAdvancedSearch::DoSearch(const QStringList &Folders)
                 FHost.Progress(Shown, 100);
             }
             LetEventsRun();
-            if (!Cancelled() && Matcher.CheckFileMatch(FileName)) {
+            if (Cancelled())
+                break;
+            if (Matcher.CheckFileMatch(FileName)) {
                 ++SearchFileFoundCount;
                 if (FHost.AddFileToList)
                     FHost.AddFileToList(FileName);
             }
         }
-        Abort = Cancelled();
-    };
-
-    for (const QString &Folder : Folders) {
-        if (Cancelled())
-            break;
-        Log(QStringLiteral("Counting files for search..."));
-        FilesProcessCount.Path = Folder;
-        FilesProcessCount.Execute();
-    }
-    for (const QString &Folder : Folders) {
-        if (Cancelled())
-            break;
-        Log(QStringLiteral("Searching..."));
-        FilesProcess.Path = Folder;
-        FilesProcess.Execute();
     }
 
     if (Cancelled())

@@ -91,10 +91,11 @@ private slots:
         QCOMPARE(Search.SearchFileCount, Candidates);
         QCOMPARE(Search.SearchFileProgress, Candidates);
         QCOMPARE(Search.SearchFileFoundCount, qint64(Added.size()));
-        QCOMPARE(Record.Log, (QStringList{"Advanced search started...", "Counting files for search...", "Searching...",
+        // The tree is walked once, while counting: that is where a folder is found unreadable.
+        QCOMPARE(Record.Log, (QStringList{"Advanced search started...", "Counting files for search...",
                                           "Search skipped: <root>/locked/ (Permission denied)",
                                           "Search skipped: <root>/sub/loop/ (already walked (a link leads back to it))",
-                                          Outcome}));
+                                          "Searching...", Outcome}));
         // The percentage reaches 100 over the candidates of the chosen type and goes back to 0.
         QVERIFY(!Record.Progress.isEmpty());
         QCOMPARE(Record.Progress.value(Record.Progress.size() - 2), qint64(100));
@@ -131,8 +132,8 @@ private slots:
         TSearchRecord Record;
         TAdvancedSearch Search(Criteria(QStringLiteral("FileName=.")), Record.Host(FRoot));
         Search.DoSearch({FRoot + QStringLiteral("gone")});
-        QCOMPARE(Record.Log, (QStringList{"Advanced search started...", "Counting files for search...", "Searching...",
-                                          "Search skipped: <root>/gone/ (No such file or directory)",
+        QCOMPARE(Record.Log, (QStringList{"Advanced search started...", "Counting files for search...",
+                                          "Search skipped: <root>/gone/ (No such file or directory)", "Searching...",
                                           "Search returned no matches."}));
     }
 
