@@ -2,6 +2,7 @@
 
 #include "TMKVTags.h"
 
+#include <algorithm>
 
 namespace velmora {
 
@@ -246,6 +247,10 @@ QString UnsafeFileNameReason(const QString &NamePart, const QString &Extension)
     const QString Name = NamePart + Extension;
     if (Name == QLatin1String(".") || Name == QLatin1String(".."))
         return QStringLiteral("the new name is not a file name");
+    // Tags that are all empty leave only the template's separators (" - .mkv"): a name that says
+    // nothing and takes away the one that did.
+    if (std::none_of(NamePart.begin(), NamePart.end(), [](QChar Char) { return Char.isLetterOrNumber(); }))
+        return QStringLiteral("the tags of the template are empty");
     for (const QChar Char : Name)
         if (IsControl(Char))
             return QStringLiteral("the new name holds a control character");

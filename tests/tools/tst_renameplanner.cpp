@@ -308,6 +308,9 @@ private slots:
         QTest::newRow("126 two-byte letters") << QStringLiteral("%Title%") << QString(126, QChar(0xE9)) << QStringLiteral("/m/a.mkv")
                                               << QStringLiteral("the new name is longer than 255 bytes");
         QTest::newRow("255 bytes") << QStringLiteral("%Title%") << QString(251, QLatin1Char('x')) << QStringLiteral("/m/a.mkv") << QString();
+        QTest::newRow("only the separators of empty tags")
+            << QStringLiteral("%Show% - %Title%") << QString() << QStringLiteral("/m/S01E03.mkv")
+            << QStringLiteral("the tags of the template are empty");
         QTest::newRow("dot dot without extension") << QStringLiteral("..") << QString() << QStringLiteral("/m/a")
                                                    << QStringLiteral("the new name is not a file name");
     }
@@ -340,11 +343,13 @@ private slots:
         TRenameStep Step = TRenamePlanner(Skip).PlanFile(QStringLiteral("/m/a.mkv"), Empty, mkvrcSuccess);
         QCOMPARE(Step.Kind, TRenameStep::rsFailed);
         QCOMPARE(Step.LogLine, QStringLiteral("Error while renaming file: '/m/a.mkv' - no MKV tags found in file, skipped."));
-        // Without the skip option a file that was read and holds no tags gets the empty values.
+        // Without the skip option a file that was read and holds no tags gets the empty values, and
+        // a name of separators alone is refused: the file keeps the name it has.
         Skip.SkipFilesWithoutTags = false;
         Step = TRenamePlanner(Skip).PlanFile(QStringLiteral("/m/a.mkv"), Empty, mkvrcSuccess);
-        QCOMPARE(Step.Kind, TRenameStep::rsRename);
+        QCOMPARE(Step.Kind, TRenameStep::rsFailed);
         QCOMPARE(Step.NewName, QStringLiteral("/m/ - .mkv"));
+        QVERIFY2(Step.LogLine.endsWith(QStringLiteral(" - the tags of the template are empty, skipped.")), qPrintable(Step.LogLine));
         // A file whose tags could not be read is never renamed, with or without the option.
         const QString NotMatroska = Builder.WriteText(QStringLiteral("not matroska.mkv"), QStringLiteral("plain text"));
         TMKVTags Failed;

@@ -279,14 +279,15 @@ private slots:
         QVERIFY(QFile::exists(Bare));
         QCOMPARE(Contents(Broken), QByteArray("not a Matroska file"));
 
-        // Without "Skip files that have no tags at all" a tag-less file takes the empty values,
-        // but a file whose tags cannot be read still keeps its name.
+        // Without "Skip files that have no tags at all" a tag-less file takes the empty values, which
+        // leave no name; a file whose tags cannot be read keeps its name too.
         Options.SkipFilesWithoutTags = false;
         TRenameRun Second(Options);
         Second.Run({Bare, Broken});
-        QCOMPARE(Second.Renamed, 1);
-        QCOMPARE(Second.Failed, 1);
-        QVERIFY(QFile::exists(Dir.filePath(QStringLiteral(" - .mka"))));
+        QCOMPARE(Second.Renamed, 0);
+        QCOMPARE(Second.Failed, 2);
+        QVERIFY(QFile::exists(Bare));
+        QVERIFY(!QFile::exists(Dir.filePath(QStringLiteral(" - .mka"))));
         QCOMPARE(Contents(Broken), QByteArray("not a Matroska file"));
 
         // A name from tags with a line break is refused and counted; the file keeps its name.
