@@ -2,6 +2,8 @@
 
 #include "EpisodeRules.h"
 
+#include <QFileInfo>
+
 namespace velmora {
 
 TMovieSearchStart TMovieSearchStart::FromEditor(const QString &Show, const QString &Title,
@@ -21,6 +23,15 @@ TMovieSearchStart TMovieSearchStart::FromEditor(const QString &Show, const QStri
     }
     if (Episode != 0) {
         Start.Episode = Episode;
+        Start.TVShow = true;
+    }
+    // A file named like an episode ("Show.S01E02.mkv") says which one, when the editor does not.
+    int NameSeason = 0;
+    int NameEpisode = 0;
+    if (Season == 0 && Episode == 0 && !FirstFileName.isEmpty() &&
+        ExtractSeasonEpisode(QFileInfo(FirstFileName).fileName(), NameSeason, NameEpisode)) {
+        Start.Season = NameSeason;
+        Start.Episode = NameEpisode;
         Start.TVShow = true;
     }
     return Start;

@@ -13,7 +13,8 @@ struct TMovieSearchStart {
     bool TVShow = false;
 
     // From the video editor's values: the show, else the title, else the first file's bare name;
-    // a season or episode other than 0 is taken and makes it a TV search.
+    // a season or episode other than 0 is taken and makes it a TV search; with neither, the first
+    // file's "SxxEyy" mark gives both.
     static TMovieSearchStart FromEditor(const QString &Show, const QString &Title, const QString &FirstFileName,
                                         int Season, int Episode);
 };

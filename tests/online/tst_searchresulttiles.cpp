@@ -120,6 +120,11 @@ void TestSearchResultTiles::StartFromEditor_data()
                                     << false;
     QTest::newRow("episode alone makes it TV") << "" << "X" << "/v/a.mkv" << 0 << 5 << "X" << -1 << 5 << true;
     QTest::newRow("season alone makes it TV") << "" << "X" << "/v/a.mkv" << 3 << 0 << "X" << 3 << -1 << true;
+    QTest::newRow("episode mark of the file name") << "Show" << "" << "/v/S.S01E02/Show_Name_S02E07.mkv" << 0 << 0 << "Show"
+                                                   << 2 << 7 << true;
+    QTest::newRow("the editor's numbers before the file name's") << "Show" << "" << "/v/Show.S02E07.mkv" << 0 << 4
+                                                                 << "Show" << -1 << 4 << true;
+    QTest::newRow("blank fields name nothing") << "  " << " " << "/v/Heat.mkv" << 0 << 0 << "Heat" << -1 << -1 << false;
 }
 
 void TestSearchResultTiles::StartFromEditor()
