@@ -37,7 +37,8 @@ QRect ShownEditorGeometry(const QRect &Stored, int Scale)
     return QRect(Stored.x(), Stored.y(), MulDivRound(Stored.width(), S, 96), MulDivRound(Stored.height(), S, 96));
 }
 
-bool LoadEditorGeometry(const QString &IniFileName, const QRect &Current, int Scale, QRect &Result)
+bool LoadEditorGeometry(const QString &IniFileName, const QRect &Current, int Scale, QRect &Result,
+                        bool *PositionStored)
 {
     if (IniFileName.isEmpty())
         return false;
@@ -56,6 +57,8 @@ bool LoadEditorGeometry(const QString &IniFileName, const QRect &Current, int Sc
         if (!File.ValueExists(Section, HeightKey))
             Shown.setHeight(Current.height());
         Result = Shown;
+        if (PositionStored)
+            *PositionStored = File.ValueExists(Section, XKey) && File.ValueExists(Section, YKey);
         return true;
     } catch (const std::exception &) {
         return false;

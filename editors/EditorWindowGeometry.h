@@ -19,7 +19,11 @@ QRect ShownEditorGeometry(const QRect &Stored, int Scale);
 
 // Reads the four keys over Current (a missing key keeps Current's value) and answers the window's
 // place in pixels; false, with Result left alone, when the settings file cannot be read.
-bool LoadEditorGeometry(const QString &IniFileName, const QRect &Current, int Scale, QRect &Result);
+// PositionStored tells whether the file holds a place at all: without one the window manager
+// places the window (a window not shown yet sits at 0,0, which would put its title bar off
+// the screen).
+bool LoadEditorGeometry(const QString &IniFileName, const QRect &Current, int Scale, QRect &Result,
+                        bool *PositionStored = nullptr);
 // Writes the four keys; false when the settings file cannot be written.
 bool SaveEditorGeometry(const QString &IniFileName, const QRect &Rect, int Scale, bool ChaptersPanelShown);
 

@@ -798,12 +798,17 @@ bool TFormEditMKVVideoTagDetails::LoadSettings()
 {
     try {
         QRect Rect;
-        if (!LoadEditorGeometry(FIniFileName, geometry(), DisplayScale().UIScale, Rect))
+        bool PositionStored = false;
+        if (!LoadEditorGeometry(FIniFileName, geometry(), DisplayScale().UIScale, Rect, &PositionStored))
             return false;
         QList<QRect> Screens;
         for (const QScreen *Screen : QGuiApplication::screens())
             Screens << Screen->availableGeometry();
-        setGeometry(ClampToScreens(Rect, Screens));
+        const QRect Clamped = ClampToScreens(Rect, Screens);
+        if (PositionStored)
+            setGeometry(Clamped);
+        else
+            resize(Clamped.size());
         return true;
     } catch (const std::exception &) {
         return false;

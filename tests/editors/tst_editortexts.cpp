@@ -205,8 +205,10 @@ private slots:
             File.WriteInteger(QStringLiteral("Windows"), QStringLiteral("EditVideoDetailsWidth"), 700);
             QVERIFY(File.UpdateFile());
         }
-        QVERIFY(LoadEditorGeometry(Ini, QRect(3, 4, 333, 444), 144, Result));
+        bool PositionStored = true;
+        QVERIFY(LoadEditorGeometry(Ini, QRect(3, 4, 333, 444), 144, Result, &PositionStored));
         QCOMPARE(Result, QRect(3, 4, 1050, 444));
+        QVERIFY2(!PositionStored, "without a stored place the window manager places the window");
 
         QVERIFY(SaveEditorGeometry(Ini, QRect(50, 60, 1200, 1200), 144, true));
         const TIniFile Written(Ini);
@@ -214,8 +216,9 @@ private slots:
         QCOMPARE(Written.ReadInteger("Windows", "EditVideoDetailsHeight", 0), 600);
         QCOMPARE(Written.ReadInteger("Windows", "EditVideoDetailsX", 0), 50);
         QCOMPARE(Written.ReadInteger("Windows", "EditVideoDetailsY", 0), 60);
-        QVERIFY(LoadEditorGeometry(Ini, QRect(), 96, Result));
+        QVERIFY(LoadEditorGeometry(Ini, QRect(), 96, Result, &PositionStored));
         QCOMPARE(Result, QRect(50, 60, 800, 600));
+        QVERIFY(PositionStored);
 
         // A settings file that cannot be written answers false.
         QVERIFY(!SaveEditorGeometry(Dir.filePath(QStringLiteral("missing/velmora.ini")), QRect(0, 0, 10, 10), 96, false));
