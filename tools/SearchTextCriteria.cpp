@@ -22,12 +22,12 @@ QStringList L(std::initializer_list<const char *> Levels)
     return Result;
 }
 
-std::vector<TTextCriterionSpec> MakeSpecs()
+std::vector<TTextCriterionField> MakeTextFields()
 {
     const TLevelRule Any = TLevelRule::Any;
     const TLevelRule First = TLevelRule::First;
     const QStringList Usual = L({"any", "30", "50"});
-    std::vector<TTextCriterionSpec> S = {
+    std::vector<TTextCriterionField> S = {
         {"EditArtist", "Artist:", Basic, "ARTIST", Usual, Any},
         {"EditAlbumArtist", "Album artist:", Basic, "Album_Artist", L({"any", "50"}), Any},
         {"EditComposer", "Composer:", Basic, "COMPOSER", Usual, Any},
@@ -102,7 +102,7 @@ std::vector<TTextCriterionSpec> MakeSpecs()
     for (const auto &Row : Crew)
         S.push_back({QString::fromLatin1(Row[0]), QString::fromLatin1(Row[1]), Video, QString::fromLatin1(Row[2]),
                      L({"50", "any"}), First});
-    const std::vector<TTextCriterionSpec> MiscRows = {
+    const std::vector<TTextCriterionField> MiscRows = {
         {"EditDescription", "Description:", Misc, "DESCRIPTION", L({"50", "any"}), First},
         {"EditShowSortOrder", "Show sort order:", Misc, "SORT_WITH", L({"70", "any"}), First},
         {"EditEncoderTool", "Encoder tool:", Misc, "ENCODER", L({"50", "any", "30"}), First},
@@ -120,17 +120,17 @@ std::vector<TTextCriterionSpec> MakeSpecs()
 
 } // namespace
 
-const std::vector<TTextCriterionSpec> &TextCriterionSpecs()
+const std::vector<TTextCriterionField> &TextCriterionFields()
 {
-    static const std::vector<TTextCriterionSpec> Specs = MakeSpecs();
-    return Specs;
+    static const std::vector<TTextCriterionField> TextFields = MakeTextFields();
+    return TextFields;
 }
 
 int TextCriterionIndex(const QString &ControlName)
 {
-    const auto &Specs = TextCriterionSpecs();
-    for (size_t i = 0; i < Specs.size(); ++i)
-        if (Specs[i].ControlName == ControlName)
+    const auto &TextFields = TextCriterionFields();
+    for (size_t i = 0; i < TextFields.size(); ++i)
+        if (TextFields[i].ControlName == ControlName)
             return int(i);
     return -1;
 }

@@ -14,7 +14,7 @@ enum class TLevelRule { Any, First };
 // One text criterion of the search dialog: the control that holds it, its caption and page, and
 // where its text is looked for. An empty level stands for "any": the first non-empty value of any
 // root tag, whatever its level.
-struct TTextCriterionSpec
+struct TTextCriterionField
 {
     QString ControlName;
     QString Caption;
@@ -26,7 +26,7 @@ struct TTextCriterionSpec
 
 // Every text criterion, in the order of the dialog's pages. The search record keeps one text per
 // entry at the same index.
-const std::vector<TTextCriterionSpec> &TextCriterionSpecs();
+const std::vector<TTextCriterionField> &TextCriterionFields();
 // The index of the criterion held by ControlName, or -1.
 int TextCriterionIndex(const QString &ControlName);
 

@@ -10,7 +10,7 @@ namespace velmora {
 
 TSearchCriteria::TSearchCriteria()
 {
-    for (size_t i = 0; i < TextCriterionSpecs().size(); ++i)
+    for (size_t i = 0; i < TextCriterionFields().size(); ++i)
         Texts << QString();
 }
 

@@ -58,7 +58,7 @@ struct TSearchCriteria
     int PlayCountMax = 0;
     int FileType = 0; // the file-type list of the folder browser
 
-    // Tag criteria. Texts holds one text per TextCriterionSpecs() entry.
+    // Tag criteria. Texts holds one text per TextCriterionFields() entry.
     QStringList Texts;
     int ReleaseType = 0; // index in ReleaseTypeEntries()
     TDateCriterion ReleaseDate;

@@ -187,16 +187,16 @@ bool TSearchMatcher::MetaDataMatch(const TMKVTags &Tags) const
 
 bool TSearchMatcher::TextCriteriaMatch(const TMKVTags &Tags) const
 {
-    const auto &Specs = TextCriterionSpecs();
-    for (size_t i = 0; i < Specs.size(); ++i) {
+    const auto &TextFields = TextCriterionFields();
+    for (size_t i = 0; i < TextFields.size(); ++i) {
         const QString &Text = FCriteria.Texts.at(qsizetype(i));
         if (Text.isEmpty())
             continue;
-        const TTextCriterionSpec &Spec = Specs[i];
+        const TTextCriterionField &TextField = TextFields[i];
         bool Passed = false;
-        for (const QString &Level : Spec.Levels) {
-            const QString Value = LevelValue(Tags, Spec.TagName, Level);
-            if (Spec.Rule == TLevelRule::First) {
+        for (const QString &Level : TextField.Levels) {
+            const QString Value = LevelValue(Tags, TextField.TagName, Level);
+            if (TextField.Rule == TLevelRule::First) {
                 if (Value.isEmpty())
                     continue;
                 Passed = Holds(Value, Text);

@@ -124,9 +124,9 @@ TSearchCriteria TFormAdvancedSearch::Criteria() const
     C.PlayCountMax = Form->SpinBoxPlayCountMax->value();
     C.FileType = Form->ComboBoxFileType->currentIndex();
 
-    const auto &Specs = TextCriterionSpecs();
-    for (size_t i = 0; i < Specs.size(); ++i) {
-        QWidget *Control = findChild<QWidget *>(Specs[i].ControlName);
+    const auto &TextFields = TextCriterionFields();
+    for (size_t i = 0; i < TextFields.size(); ++i) {
+        QWidget *Control = findChild<QWidget *>(TextFields[i].ControlName);
         QString Text;
         if (auto *Edit = qobject_cast<QLineEdit *>(Control))
             Text = Edit->text();
@@ -189,9 +189,9 @@ void TFormAdvancedSearch::SetCriteria(const TSearchCriteria &C)
     Form->SpinBoxPlayCountMin->setValue(C.PlayCountMin);
     Form->SpinBoxPlayCountMax->setValue(C.PlayCountMax);
     Form->ComboBoxFileType->setCurrentIndex(C.FileType);
-    const auto &Specs = TextCriterionSpecs();
-    for (size_t i = 0; i < Specs.size(); ++i) {
-        QWidget *Control = findChild<QWidget *>(Specs[i].ControlName);
+    const auto &TextFields = TextCriterionFields();
+    for (size_t i = 0; i < TextFields.size(); ++i) {
+        QWidget *Control = findChild<QWidget *>(TextFields[i].ControlName);
         const QString Text = C.Texts.value(qsizetype(i));
         if (auto *Edit = qobject_cast<QLineEdit *>(Control))
             Edit->setText(Text);

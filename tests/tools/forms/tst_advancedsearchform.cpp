@@ -24,18 +24,18 @@ private slots:
     void everyTextCriterionOnItsPage()
     {
         TFormAdvancedSearch Dialog(nullptr, QString());
-        const auto &Specs = TextCriterionSpecs();
+        const auto &TextFields = TextCriterionFields();
         TSearchCriteria Filled;
-        for (size_t i = 0; i < Specs.size(); ++i) {
-            QWidget *Control = Dialog.findChild<QWidget *>(Specs[i].ControlName);
-            QVERIFY2(Control, qPrintable(Specs[i].ControlName));
+        for (size_t i = 0; i < TextFields.size(); ++i) {
+            QWidget *Control = Dialog.findChild<QWidget *>(TextFields[i].ControlName);
+            QVERIFY2(Control, qPrintable(TextFields[i].ControlName));
             // The page that holds it is the one the criterion belongs to.
             QWidget *Page = Control;
             while (Page && Dialog.Form->PageControl->indexOf(Page) < 0)
                 Page = Page->parentWidget();
-            QVERIFY2(Page, qPrintable(Specs[i].ControlName));
+            QVERIFY2(Page, qPrintable(TextFields[i].ControlName));
             QCOMPARE(Dialog.Form->PageControl->tabText(Dialog.Form->PageControl->indexOf(Page)),
-                     QString(Specs[i].Page).replace(QLatin1Char('&'), QStringLiteral("&&")));
+                     QString(TextFields[i].Page).replace(QLatin1Char('&'), QStringLiteral("&&")));
             // Lists hold fixed entries; their second entry stands for a chosen one.
             if (auto *List = qobject_cast<QComboBox *>(Control))
                 Filled.Texts[qsizetype(i)] = List->itemText(1);
