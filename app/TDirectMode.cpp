@@ -4,6 +4,7 @@
 #include "DummyFile.h"
 #include "IDialogs.h"
 #include "TAppPaths.h"
+#include "TFormEditMKVAudioTagDetails.h"
 #include "TFormEditMKVVideoTagDetails.h"
 #include "TFormRename.h"
 #include "TSettingsStore.h"
@@ -28,13 +29,14 @@ void ReportUnavailable(const QString &Window)
     IDialogs::Current().Information(Window + QStringLiteral(" is not available in this version yet, exiting!"));
 }
 
-// The video editor on Files, its own window; false (after telling the user) when the first file's
-// tags cannot be read.
-bool OpenVideoEditor(const QStringList &Files, IStreamListHost &Host, std::unique_ptr<QWidget> *Window)
+// A tag editor (video or audio) on Files, its own window; false (after telling the user) when the
+// first file's tags cannot be read, and the run then ends with that box.
+template <typename TForm>
+bool OpenTagEditor(const QStringList &Files, IStreamListHost &Host, std::unique_ptr<QWidget> *Window)
 {
-    auto Editor = std::make_unique<TFormEditMKVVideoTagDetails>(Host, TAppPaths::SettingsFileName());
+    auto Editor = std::make_unique<TForm>(Host, TAppPaths::SettingsFileName());
     Editor->SetDirectMode(true);
-    Editor->Model.DummyFileName = DummyFileName();
+    Editor->BaseModel().DummyFileName = DummyFileName();
     Editor->setAttribute(Qt::WA_DeleteOnClose, Window == nullptr);
     Editor->SaveSettingsFile = [] { TSettingsStore::SaveToFile(TAppPaths::SettingsFileName(), CurrentSettings()); };
     Editor->OnDirectModeEnd = [] { QCoreApplication::exit(0); };
@@ -101,10 +103,11 @@ bool TDirectMode::StartDirectMode(const QStringList &Arguments, IStreamListHost 
         return false;
     }
     if (Switch == QLatin1String("-editvideotags"))
-        return OpenVideoEditor(ExistingFiles(Arguments), Host, Window);
+        return OpenTagEditor<TFormEditMKVVideoTagDetails>(ExistingFiles(Arguments), Host, Window);
+    if (Switch == QLatin1String("-editaudiotags"))
+        return OpenTagEditor<TFormEditMKVAudioTagDetails>(ExistingFiles(Arguments), Host, Window);
     if (Switch == QLatin1String("-renamefiles"))
         return OpenRenameWindow(ExistingFiles(Arguments), Host, Window);
-    ReportUnavailable(QStringLiteral("The audio tag editor"));
     return false;
 }
 

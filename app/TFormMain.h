@@ -34,6 +34,7 @@ namespace velmora {
 class TAboutBox;
 class TFormAdvancedSearch;
 class TFormEditMKVVideoTagDetails;
+class TFormEditMKVAudioTagDetails;
 class TAppLog;
 class TFormLog;
 class TFormSettings;
@@ -153,6 +154,12 @@ public:
     void EditSelectedFilesTagsAsVideoClick();
     void CreateNewVideoTemplateClick();
     void EditAnExistingVideoTagTemplateClick();
+    TFormEditMKVAudioTagDetails *PopUpDetailedMKVAudioTagEditor(const QStringList &FileList, bool TemplateMode = false);
+    void EditSelectedFilesTagsAsAudioClick();
+    void CreateNewAudioTemplateClick();
+    void EditAnExistingAudioTagTemplateClick();
+    // The template file dialog; empty when cancelled.
+    QString ChooseTemplateFile();
 
     // "Advanced search...": the dialog, made once and kept, then the search over its locations.
     void ToolButtonAdvancedSearchClick();

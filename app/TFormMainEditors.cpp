@@ -5,6 +5,7 @@
 #include "IDialogs.h"
 #include "TAppPaths.h"
 #include "TFileIntake.h"
+#include "TFormEditMKVAudioTagDetails.h"
 #include "TFormEditMKVVideoTagDetails.h"
 #include "TSettingsStore.h"
 #include "TSettingsValues.h"
@@ -36,6 +37,24 @@ void Guard(TFormMain &Window, const char *What, THandler Handler)
     }
 }
 
+// Opens a new editor window of either kind on FileList (or, for a template, on no file); nullptr
+// when it must not be shown (nothing selected, the first file's tags unreadable).
+template <typename TForm>
+TForm *PopUpEditor(TFormMain &Window, const QStringList &FileList, bool TemplateMode)
+{
+    auto *Editor = new TForm(Window, TAppPaths::SettingsFileName(), &Window);
+    Editor->SaveSettingsFile = [] { TSettingsStore::SaveToFile(TAppPaths::SettingsFileName(), CurrentSettings()); };
+    Editor->BaseModel().TemplateMode = TemplateMode;
+    Editor->BaseModel().DummyFileName = DummyFileName();
+    const bool Opened = FileList.isEmpty() && TemplateMode ? (Editor->StartNewTemplate(), true) : Editor->OpenFiles(FileList);
+    if (!Opened) {
+        delete Editor;
+        return nullptr;
+    }
+    Editor->show();
+    return Editor;
+}
+
 } // namespace
 
 void TFormMain::ConnectEditorCommands()
@@ -50,6 +69,9 @@ void TFormMain::ConnectEditorCommands()
     Wire(QStringLiteral("Edit Selected File(s) Tags As Video..."), &TFormMain::EditSelectedFilesTagsAsVideoClick);
     Wire(QStringLiteral("Create New Video Tag Template..."), &TFormMain::CreateNewVideoTemplateClick);
     Wire(QStringLiteral("Edit An Existing Video Tag Template..."), &TFormMain::EditAnExistingVideoTagTemplateClick);
+    Wire(QStringLiteral("Edit Selected File(s) Tags As Audio..."), &TFormMain::EditSelectedFilesTagsAsAudioClick);
+    Wire(QStringLiteral("Create New Audio Tag Template..."), &TFormMain::CreateNewAudioTemplateClick);
+    Wire(QStringLiteral("Edit An Existing Audio Tag Template..."), &TFormMain::EditAnExistingAudioTagTemplateClick);
     if (VirtualStringTreeStreamList)
         connect(VirtualStringTreeStreamList, &TStreamListView::EditRequested, this,
                 [this] { Guard(*this, "double click", [&] { ToolButtonEditTagsClick(); }); });
@@ -57,17 +79,12 @@ void TFormMain::ConnectEditorCommands()
 
 TFormEditMKVVideoTagDetails *TFormMain::PopUpDetailedMKVVideoTagEditor(const QStringList &FileList, bool TemplateMode)
 {
-    auto *Editor = new TFormEditMKVVideoTagDetails(*this, TAppPaths::SettingsFileName(), this);
-    Editor->SaveSettingsFile = [] { TSettingsStore::SaveToFile(TAppPaths::SettingsFileName(), CurrentSettings()); };
-    Editor->Model.TemplateMode = TemplateMode;
-    Editor->Model.DummyFileName = DummyFileName();
-    const bool Opened = FileList.isEmpty() && TemplateMode ? (Editor->StartNewTemplate(), true) : Editor->OpenFiles(FileList);
-    if (!Opened) {
-        delete Editor;
-        return nullptr;
-    }
-    Editor->show();
-    return Editor;
+    return PopUpEditor<TFormEditMKVVideoTagDetails>(*this, FileList, TemplateMode);
+}
+
+TFormEditMKVAudioTagDetails *TFormMain::PopUpDetailedMKVAudioTagEditor(const QStringList &FileList, bool TemplateMode)
+{
+    return PopUpEditor<TFormEditMKVAudioTagDetails>(*this, FileList, TemplateMode);
 }
 
 void TFormMain::ToolButtonEditTagsClick()
@@ -78,7 +95,7 @@ void TFormMain::ToolButtonEditTagsClick()
         PopUpDetailedMKVVideoTagEditor(FileList);
         break;
     case TTagEditorChoice::Audio:
-        IDialogs::Current().Information(QStringLiteral("The audio tag editor is not available in this version."));
+        PopUpDetailedMKVAudioTagEditor(FileList);
         break;
     case TTagEditorChoice::None:
         break;
@@ -92,14 +109,36 @@ void TFormMain::EditSelectedFilesTagsAsVideoClick()
         PopUpDetailedMKVVideoTagEditor(FileList);
 }
 
+void TFormMain::EditSelectedFilesTagsAsAudioClick()
+{
+    const QStringList FileList = SelectedFileListOrTell(*this);
+    if (TagEditorForFiles(Streams(), FileList) != TTagEditorChoice::None)
+        PopUpDetailedMKVAudioTagEditor(FileList);
+}
+
 void TFormMain::CreateNewVideoTemplateClick() { PopUpDetailedMKVVideoTagEditor({}, true); }
 
-void TFormMain::EditAnExistingVideoTagTemplateClick()
+void TFormMain::CreateNewAudioTemplateClick() { PopUpDetailedMKVAudioTagEditor({}, true); }
+
+QString TFormMain::ChooseTemplateFile()
 {
     const QStringList Names = IDialogs::Current().OpenFiles(
         TemplateDialogTitle, FileIntake::ToQtFilter(FileIntake::OpenDialogFilter()), BrowserFolder(), false);
-    if (!Names.isEmpty())
-        PopUpDetailedMKVVideoTagEditor({Names.first()}, true);
+    return Names.isEmpty() ? QString() : Names.first();
+}
+
+void TFormMain::EditAnExistingVideoTagTemplateClick()
+{
+    const QString Name = ChooseTemplateFile();
+    if (!Name.isEmpty())
+        PopUpDetailedMKVVideoTagEditor({Name}, true);
+}
+
+void TFormMain::EditAnExistingAudioTagTemplateClick()
+{
+    const QString Name = ChooseTemplateFile();
+    if (!Name.isEmpty())
+        PopUpDetailedMKVAudioTagEditor({Name}, true);
 }
 
 } // namespace velmora

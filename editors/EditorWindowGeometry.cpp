@@ -10,10 +10,6 @@ namespace velmora {
 namespace {
 
 const QString Section = QStringLiteral("Windows");
-const QString WidthKey = QStringLiteral("EditVideoDetailsWidth");
-const QString HeightKey = QStringLiteral("EditVideoDetailsHeight");
-const QString XKey = QStringLiteral("EditVideoDetailsX");
-const QString YKey = QStringLiteral("EditVideoDetailsY");
 
 int ValidScale(int Scale)
 {
@@ -38,8 +34,10 @@ QRect ShownEditorGeometry(const QRect &Stored, int Scale)
 }
 
 bool LoadEditorGeometry(const QString &IniFileName, const QRect &Current, int Scale, QRect &Result,
-                        bool *PositionStored)
+                        bool *PositionStored, const QString &KeyPrefix)
 {
+    const QString WidthKey = KeyPrefix + QStringLiteral("Width"), HeightKey = KeyPrefix + QStringLiteral("Height");
+    const QString XKey = KeyPrefix + QStringLiteral("X"), YKey = KeyPrefix + QStringLiteral("Y");
     if (IniFileName.isEmpty())
         return false;
     try {
@@ -65,17 +63,18 @@ bool LoadEditorGeometry(const QString &IniFileName, const QRect &Current, int Sc
     }
 }
 
-bool SaveEditorGeometry(const QString &IniFileName, const QRect &Rect, int Scale, bool ChaptersPanelShown)
+bool SaveEditorGeometry(const QString &IniFileName, const QRect &Rect, int Scale, bool ChaptersPanelShown,
+                        const QString &KeyPrefix)
 {
     if (IniFileName.isEmpty())
         return false;
     try {
         TIniFile File(IniFileName);
         const QRect Stored = StoredEditorGeometry(Rect, Scale, ChaptersPanelShown);
-        File.WriteInteger(Section, WidthKey, Stored.width());
-        File.WriteInteger(Section, HeightKey, Stored.height());
-        File.WriteInteger(Section, XKey, Stored.x());
-        File.WriteInteger(Section, YKey, Stored.y());
+        File.WriteInteger(Section, KeyPrefix + QStringLiteral("Width"), Stored.width());
+        File.WriteInteger(Section, KeyPrefix + QStringLiteral("Height"), Stored.height());
+        File.WriteInteger(Section, KeyPrefix + QStringLiteral("X"), Stored.x());
+        File.WriteInteger(Section, KeyPrefix + QStringLiteral("Y"), Stored.y());
         return File.UpdateFile();
     } catch (const std::exception &) {
         return false;

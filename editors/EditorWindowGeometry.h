@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 
 namespace velmora {
 
 class TIniFile;
 
-// The video editor's place in the settings file, section "Windows", keys EditVideoDetailsWidth,
-// EditVideoDetailsHeight, EditVideoDetailsX and EditVideoDetailsY. Width and height are kept at
+// A detail editor's place in the settings file, section "Windows", keys KeyPrefix + "Width",
+// "Height", "X" and "Y" (EditVideoDetails for the video editor, EditAudioDetails for the audio one). Width and height are kept at
 // 96 dots per inch, X and Y in screen pixels; the chapters panel's 200 units are not part of the
 // kept height, so the editor opens at the same size with or without it.
 constexpr int ChaptersPanelHeight96 = 200;
@@ -23,8 +24,9 @@ QRect ShownEditorGeometry(const QRect &Stored, int Scale);
 // places the window (a window not shown yet sits at 0,0, which would put its title bar off
 // the screen).
 bool LoadEditorGeometry(const QString &IniFileName, const QRect &Current, int Scale, QRect &Result,
-                        bool *PositionStored = nullptr);
+                        bool *PositionStored = nullptr, const QString &KeyPrefix = QStringLiteral("EditVideoDetails"));
 // Writes the four keys; false when the settings file cannot be written.
-bool SaveEditorGeometry(const QString &IniFileName, const QRect &Rect, int Scale, bool ChaptersPanelShown);
+bool SaveEditorGeometry(const QString &IniFileName, const QRect &Rect, int Scale, bool ChaptersPanelShown,
+                        const QString &KeyPrefix = QStringLiteral("EditVideoDetails"));
 
 } // namespace velmora

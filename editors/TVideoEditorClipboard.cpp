@@ -26,7 +26,7 @@ void CopyForWriting(const TMKVTags &Source, TMKVTags &Copy)
 
 } // namespace
 
-TVideoEditorClipboard::TVideoEditorClipboard(TVideoTagEditorModel &Model, IStreamListHost &Host)
+TVideoEditorClipboard::TVideoEditorClipboard(TTagEditorModel &Model, IStreamListHost &Host)
     : FModel(Model), FHost(Host)
 {
 }
@@ -49,8 +49,9 @@ bool TVideoEditorClipboard::CopyClicked()
     CopyForWriting(FModel.MKVTags, Copy);
     if (!CopyMKVTagsToClipboard(Copy, FModel.DummyFileName, FHost))
         return false;
-    CopyCoverArtsToClipboard(FModel.StreamNames.isEmpty() ? QString() : FModel.StreamNames.first(),
-                             FModel.CoverArtTempFileName, FHost);
+    if (const auto *Video = dynamic_cast<const TVideoTagEditorModel *>(&FModel))
+        CopyCoverArtsToClipboard(Video->StreamNames.isEmpty() ? QString() : Video->StreamNames.first(),
+                                 Video->CoverArtTempFileName, FHost);
     return true;
 }
 

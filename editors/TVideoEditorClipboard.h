@@ -9,16 +9,17 @@
 namespace velmora {
 
 class IStreamListHost;
-class TVideoTagEditorModel;
+class TTagEditorModel;
 
-// The video editor's "Copy", "Paste", "Import..." and "Export..." on its model, without a widget.
+// A detail editor's "Copy", "Paste", "Import..." and "Export..." on its model, without a widget
+// (the audio editor's copy carries no cover arts).
 // Each action that answers true changed the model's document and fields: the window shows them
 // again (fields, actors, tree). Dialogs go through IDialogs::Current(); the merge question
 // through AskMergeChoice.
 class TVideoEditorClipboard
 {
 public:
-    TVideoEditorClipboard(TVideoTagEditorModel &Model, IStreamListHost &Host);
+    TVideoEditorClipboard(TTagEditorModel &Model, IStreamListHost &Host);
 
     // The settings file the merge question remembers its choice in.
     QString IniFileName;
@@ -43,7 +44,7 @@ public:
 private:
     QString DialogFolder() const;
 
-    TVideoTagEditorModel &FModel;
+    TTagEditorModel &FModel;
     IStreamListHost &FHost;
 };
 

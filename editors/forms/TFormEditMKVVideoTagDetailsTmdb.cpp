@@ -3,7 +3,6 @@
 #include "TFormDialogAddPoster.h"
 #include "MovieSearchDialogFactory.h"
 #include "TFormEditMKVVideoTagDetails.h"
-#include "ui_TFormEditMKVVideoTagDetails.h"
 
 namespace velmora {
 
@@ -43,9 +42,7 @@ void TFormEditMKVVideoTagDetails::MovieDataReceived(std::shared_ptr<velmora::TMo
         });
     });
     FFilling = false;
-    ShowFields();
-    if (FUi->PageControl->currentWidget() == FUi->TabSheetTree)
-        ListTagsTree();
+    ShowAllTags();
 }
 
 } // namespace velmora

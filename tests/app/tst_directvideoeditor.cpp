@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "TAppPaths.h"
 #include "TDirectMode.h"
+#include "TFormEditMKVAudioTagDetails.h"
 #include "TFormEditMKVVideoTagDetails.h"
 #include "TPlainStreamListHost.h"
 #include "TSettingsValues.h"
@@ -27,8 +28,8 @@ QString TitleInFile(const QString &Media)
 
 } // namespace
 
-// The video editor opened from the command line: its own window on the named files, ending the
-// program however it is left.
+// The video and audio editors opened from the command line: their own window on the named files,
+// ending the program however it is left, and no window at all on a file whose tags do not load.
 class TestDirectVideoEditor : public QObject
 {
     Q_OBJECT
@@ -49,20 +50,25 @@ private slots:
 
     void EveryWayOutEndsTheProgram_data()
     {
+        QTest::addColumn<QString>("Switch");
         QTest::addColumn<QString>("Way");
         QTest::addColumn<QString>("Title");
         QTest::addColumn<QStringList>("Asked");
-        QTest::newRow("save, the second file not Matroska")
-            << "save" << "Typed"
-            << QStringList{QStringLiteral("Information: Detailed MKV tag edit multiple files, success: 1, failed: 1.")};
-        QTest::newRow("cancel") << "cancel" << "Before" << QStringList();
-        QTest::newRow("closing the window") << "close" << "Before" << QStringList();
+        for (const char *Switch : {"-editvideotags", "-editaudiotags"}) {
+            QTest::addRow("%s save, the second file not Matroska", Switch)
+                << Switch << "save" << "Typed"
+                << QStringList{QStringLiteral("Information: Detailed MKV tag edit multiple files, success: 1, failed: 1.")};
+            QTest::addRow("%s cancel", Switch) << Switch << "cancel" << "Before" << QStringList();
+            QTest::addRow("%s closing the window", Switch) << Switch << "close" << "Before" << QStringList();
+        }
     }
     void EveryWayOutEndsTheProgram()
     {
+        QFETCH(QString, Switch);
         QFETCH(QString, Way);
         QFETCH(QString, Title);
         QFETCH(QStringList, Asked);
+        const bool Audio = Switch == QLatin1String("-editaudiotags");
         CurrentSettings().HintMultipleTagEdit = false;
         CurrentSettings().HintMultipleTagEditLockAllFields = false;
         FixtureRecipe Recipe;
@@ -70,22 +76,26 @@ private slots:
                                         "</Targets><Simple><Name>TITLE</Name><String>Before</String></Simple></Tag></Tags>\n");
         const QString Good = Builder.Make(Recipe);
         QVERIFY2(!Good.isEmpty(), qPrintable(Builder.LastError()));
-        const QString Bad = Builder.WriteText(QStringLiteral("%1 not matroska.mkv").arg(Way), QStringLiteral("plain text"));
+        const QString Bad =
+            Builder.WriteText(QStringLiteral("%1 %2 not matroska.mkv").arg(Switch, Way), QStringLiteral("plain text"));
 
         TScriptedDialogs Dialogs;
         TPlainStreamListHost Host;
         std::unique_ptr<QWidget> Window;
-        QVERIFY(TDirectMode::StartDirectMode({QStringLiteral("-editvideotags"), Good, Bad}, Host, &Window));
-        auto *Editor = qobject_cast<TFormEditMKVVideoTagDetails *>(Window.get());
+        QVERIFY(TDirectMode::StartDirectMode({Switch, Good, Bad}, Host, &Window));
+        TTagDetailsForm *Editor = Audio ? static_cast<TTagDetailsForm *>(qobject_cast<TFormEditMKVAudioTagDetails *>(Window.get()))
+                                        : qobject_cast<TFormEditMKVVideoTagDetails *>(Window.get());
         QVERIFY(Editor);
         QVERIFY(Editor->isVisible());
         QVERIFY2(!Editor->testAttribute(Qt::WA_DeleteOnClose), "the program owns the window");
-        QCOMPARE(Editor->windowTitle(), QStringLiteral("Edit video MKV tag details for 2 files"));
+        QCOMPARE(Editor->windowTitle(),
+                 QStringLiteral("Edit %1 MKV tag details for 2 files").arg(Audio ? "audio" : "video"));
         int Ended = 0;
         Editor->OnDirectModeEnd = [&] { ++Ended; };
         QCoreApplication::processEvents();
 
-        auto *TitleEdit = Editor->findChild<QLineEdit *>(QStringLiteral("EditTitle"));
+        // The field of TITLE at 50: the audio editor works at track level, where its album is 50.
+        auto *TitleEdit = Editor->findChild<QLineEdit *>(Audio ? QStringLiteral("EditAlbum") : QStringLiteral("EditTitle"));
         TitleEdit->setText(QStringLiteral("Typed"));
         if (Way == QLatin1String("save"))
             QTest::mouseClick(Editor->findChild<QPushButton *>(QStringLiteral("ButtonSave")), Qt::LeftButton);
@@ -103,6 +113,30 @@ private slots:
             QCOMPARE(Dialogs.Asked, QStringList());
         else
             QCOMPARE(Dialogs.Asked.mid(Dialogs.Asked.size() - 1), Asked);
+    }
+
+    // The first file's tags do not load: the error box is all there is, and the run ends.
+    void AFirstFileThatDoesNotLoadOpensNothing_data()
+    {
+        QTest::addColumn<QString>("Switch");
+        QTest::newRow("video") << "-editvideotags";
+        QTest::newRow("audio") << "-editaudiotags";
+    }
+    void AFirstFileThatDoesNotLoadOpensNothing()
+    {
+        QFETCH(QString, Switch);
+        const QString Bad = Builder.WriteText(Switch + QStringLiteral(" first.mka"), QStringLiteral("plain text"));
+        const QString Good = Builder.Make(FixtureRecipe{FixtureKind::AudioOnly});
+        QVERIFY2(!Good.isEmpty(), qPrintable(Builder.LastError()));
+        TScriptedDialogs Dialogs;
+        TPlainStreamListHost Host;
+        std::unique_ptr<QWidget> Window;
+        QVERIFY(!TDirectMode::StartDirectMode({Switch, Bad, Good}, Host, &Window));
+        QVERIFY(!Window);
+        QCOMPARE(Dialogs.Asked.size(), 1);
+        QVERIFY2(Dialogs.Asked[0].startsWith("Error: Error while loading MKV tags from file: " + Bad + ", " +
+                                             ResultCodeToText(mkvrcProcessCrashed)),
+                 qPrintable(Dialogs.Asked[0]));
     }
 };
 

@@ -4,7 +4,7 @@
 #include "TAppLog.h"
 #include "TAppPaths.h"
 #include "TDisplayScale.h"
-#include "TFormEditMKVVideoTagDetails.h"
+#include "TTagDetailsForm.h"
 #include "TFormMain.h"
 #include "TSettingsValues.h"
 
@@ -17,7 +17,7 @@
 using namespace velmora;
 using namespace velmora::test;
 
-// The main window opening the video tag editor on its selection.
+// The main window opening the video and audio tag editors on its selection.
 class TestMainEditors : public QObject
 {
     Q_OBJECT
@@ -27,15 +27,15 @@ class TestMainEditors : public QObject
     QString Video, Audio;
     TSettingsValues SavedSettings;
 
-    static QList<TFormEditMKVVideoTagDetails *> Editors()
+    static QList<TTagDetailsForm *> Editors()
     {
-        QList<TFormEditMKVVideoTagDetails *> Found;
+        QList<TTagDetailsForm *> Found;
         for (QWidget *Widget : QApplication::topLevelWidgets())
-            if (auto *Editor = qobject_cast<TFormEditMKVVideoTagDetails *>(Widget))
+            if (auto *Editor = qobject_cast<TTagDetailsForm *>(Widget))
                 Found << Editor;
         // Windows of the main window are its children, not top-level widgets of the application.
         for (QWidget *Widget : QApplication::allWidgets())
-            if (auto *Editor = qobject_cast<TFormEditMKVVideoTagDetails *>(Widget); Editor && !Found.contains(Editor))
+            if (auto *Editor = qobject_cast<TTagDetailsForm *>(Widget); Editor && !Found.contains(Editor))
                 Found << Editor;
         return Found;
     }
@@ -77,8 +77,14 @@ private slots:
             << QStringList{"Edit video MKV tag details for: film.mkv", "Edit video MKV tag details for: film.mkv"}
             << QStringList{};
         QTest::newRow("edit tags, audio only")
-            << "Edit tags..." << QList<int>{1} << 1 << QStringList{}
-            << QStringList{"Information: The audio tag editor is not available in this version."};
+            << "Edit tags..." << QList<int>{1} << 1 << QStringList{"Edit audio MKV tag details for: song.mka"}
+            << QStringList{};
+        QTest::newRow("as audio, video first")
+            << "Edit Selected File(s) Tags As Audio..." << QList<int>{0, 1} << 1
+            << QStringList{"Edit audio MKV tag details for 2 files"} << QStringList{};
+        QTest::newRow("as audio, nothing selected")
+            << "Edit Selected File(s) Tags As Audio..." << QList<int>{} << 1 << QStringList{}
+            << QStringList{"Information: Please select a stream from the stream list first!"};
         QTest::newRow("as video, audio only")
             << "Edit Selected File(s) Tags As Video..." << QList<int>{1} << 1
             << QStringList{"Edit video MKV tag details for: song.mka"} << QStringList{};
@@ -86,6 +92,8 @@ private slots:
                                       << QStringList{"Edit video MKV tag details for: film.mkv"} << QStringList{};
         QTest::newRow("new template") << "Create New Video Tag Template..." << QList<int>{} << 1
                                       << QStringList{"Create MKV video template"} << QStringList{};
+        QTest::newRow("new audio template") << "Create New Audio Tag Template..." << QList<int>{} << 1
+                                            << QStringList{"Create MKV audio template"} << QStringList{};
     }
     void CommandsOpenTheEditorOnTheSelection()
     {
@@ -116,31 +124,41 @@ private slots:
         }
         QCoreApplication::processEvents();
         QStringList Shown;
-        for (TFormEditMKVVideoTagDetails *Editor : Editors()) {
+        for (TTagDetailsForm *Editor : Editors()) {
             QVERIFY(Editor->isVisible());
             QVERIFY(Editor->testAttribute(Qt::WA_DeleteOnClose));
             Shown << Editor->windowTitle();
         }
         QCOMPARE(Shown, Captions);
         QCOMPARE(Dialogs.Asked, Asked);
-        for (TFormEditMKVVideoTagDetails *Editor : Editors())
+        for (TTagDetailsForm *Editor : Editors())
             delete Editor;
     }
 
+    void EditingATemplateAsksForItsFile_data()
+    {
+        QTest::addColumn<QString>("Command");
+        QTest::addColumn<QString>("Caption");
+        QTest::newRow("video") << "Edit An Existing Video Tag Template..." << "Edit video MKV tag details for: film.mkv";
+        QTest::newRow("audio") << "Edit An Existing Audio Tag Template..." << "Edit audio MKV tag details for: film.mkv";
+    }
     void EditingATemplateAsksForItsFile()
     {
+        QFETCH(QString, Command);
+        QFETCH(QString, Caption);
         TScriptedDialogs Dialogs;
         Dialogs.Files.enqueue({Video});
         TAppLog Log(TAppPaths::LogFileName());
         TMainStartup Startup;
         Startup.ShowSplash = false;
         TFormMain Main(Log, Startup);
-        Main.Command(QStringLiteral("Edit An Existing Video Tag Template..."))->trigger();
+        Main.Command(Command)->trigger();
         QCOMPARE(Dialogs.Asked, QStringList{QStringLiteral("Open: Apply MKV template file...")});
-        const QList<TFormEditMKVVideoTagDetails *> Opened = Editors();
+        const QList<TTagDetailsForm *> Opened = Editors();
         QCOMPARE(Opened.size(), 1);
-        QVERIFY(Opened.first()->Model.TemplateMode);
-        QCOMPARE(Opened.first()->Model.StreamNames, QStringList{Video});
+        QCOMPARE(Opened.first()->windowTitle(), Caption);
+        QVERIFY(Opened.first()->BaseModel().TemplateMode);
+        QCOMPARE(Opened.first()->BaseModel().StreamNames, QStringList{Video});
         delete Opened.first();
     }
 };
