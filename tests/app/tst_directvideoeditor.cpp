@@ -126,7 +126,9 @@ private slots:
     {
         QFETCH(QString, Switch);
         const QString Bad = Builder.WriteText(Switch + QStringLiteral(" first.mka"), QStringLiteral("plain text"));
-        const QString Good = Builder.Make(FixtureRecipe{FixtureKind::AudioOnly});
+        FixtureRecipe Recipe;
+        Recipe.Kind = FixtureKind::AudioOnly;
+        const QString Good = Builder.Make(Recipe);
         QVERIFY2(!Good.isEmpty(), qPrintable(Builder.LastError()));
         TScriptedDialogs Dialogs;
         TPlainStreamListHost Host;
