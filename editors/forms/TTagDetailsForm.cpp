@@ -535,32 +535,31 @@ void TTagDetailsForm::ShowTrackBox()
     FTrackBoxBusy = false;
 }
 
-void TTagDetailsForm::TrackChosen(const QString &Text)
-{
-    if (FTrackBoxBusy || Text == FModel->TrackBoxText)
-        return;
-    FTrackBoxBusy = true;
-    Guarded("track", [&] {
-        ReadFields();
-        FModel->TrackChosen(Text);
-    });
-    FTrackBoxBusy = false;
-    ShowFields();
-    ShowTrackBox();
-}
-
-void TTagDetailsForm::TrackEntered()
+// The track box's actions store the fields first and show the chosen track's afterwards; the box's
+// own signals while it is refilled are not choices.
+void TTagDetailsForm::TrackAction(const std::function<void()> &Action)
 {
     if (FTrackBoxBusy)
         return;
     FTrackBoxBusy = true;
     Guarded("track", [&] {
         ReadFields();
-        FModel->TrackEntered(FW.TrackUID->currentText());
+        Action();
     });
     FTrackBoxBusy = false;
     ShowFields();
     ShowTrackBox();
+}
+
+void TTagDetailsForm::TrackChosen(const QString &Text)
+{
+    if (Text != FModel->TrackBoxText)
+        TrackAction([&] { FModel->TrackChosen(Text); });
+}
+
+void TTagDetailsForm::TrackEntered()
+{
+    TrackAction([&] { FModel->TrackEntered(FW.TrackUID->currentText()); });
 }
 
 void TTagDetailsForm::PageChanged(int Index)

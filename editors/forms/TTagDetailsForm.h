@@ -137,6 +137,7 @@ private:
 
     void PageChanged(int Index);
     void EditTargetChosen(int Index);
+    void TrackAction(const std::function<void()> &Action);
     void TrackChosen(const QString &Text);
     void TrackEntered();
     void ClearAllFieldsClick();
