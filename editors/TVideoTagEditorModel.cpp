@@ -88,7 +88,9 @@ bool TVideoTagEditorModel::OpenFiles(const QStringList &FileList)
         const QString Text = LoadFailureText(MKVTags, First, Code);
         StreamNames.clear();
         FHost.Log(Text);
-        IDialogs::Current().Error(Text, IDialogs::dbOK);
+        // A series run goes on with its next file; the log is its report.
+        if (!SeriesAutoTagMode)
+            IDialogs::Current().Error(Text, IDialogs::dbOK);
         return false;
     }
     MKVTagsOriginal.Clear();
@@ -572,7 +574,8 @@ bool TVideoTagEditorModel::Save(TMKVTags &Document, const QString &FileName)
         Report = ToolFailureText(QStringLiteral("saving MKV tag to file"), FileName, Code, Document.LastToolRun);
     const QString Text = QStringLiteral("Error while saving MKV tag to file: ") + FileName + CRLF + Report;
     FHost.Log(Text);
-    IDialogs::Current().Error(Text, IDialogs::dbOK);
+    if (!SeriesAutoTagMode)
+        IDialogs::Current().Error(Text, IDialogs::dbOK);
     return false;
 }
 
