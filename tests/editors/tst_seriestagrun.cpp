@@ -1,5 +1,6 @@
 #include "FakeTmdbServer.h"
 #include "FixtureBuilder.h"
+#include "MKVToolPaths.h"
 #include "ScriptedDialogs.h"
 #include "TPlainStreamListHost.h"
 #include "TSeriesTagRun.h"
@@ -139,11 +140,11 @@ private:
 
 void TestSeriesTagRun::initTestCase()
 {
+    SetToolPathsFromProgramFolder(QString());
     SavedSettings = CurrentSettings();
     CurrentSettings().SetDateTimeTagged = false;
     // The whole list of the table below, run once: every file's outcome is checked row by row.
     BigFiles = std::make_unique<FixtureBuilder>();
-    Files.reset();
     Server = std::make_unique<FakeTmdbServer>();
     QVERIFY(Server->Listen());
     Dialogs = std::make_unique<TScriptedDialogs>();
