@@ -184,7 +184,8 @@ private slots:
             Steps << TakeShow(QStringLiteral("Throne"));
         TModalScript Script(Steps);
         Main.Command(QStringLiteral("Auto tag series..."))->trigger();
-        QVERIFY(Script.Done());
+        // The hint is asked at once; the series search comes up once the first file has loaded.
+        QTRY_VERIFY_WITH_TIMEOUT(Script.Done(), 30000);
         if (Main.SeriesRun())
             QTRY_VERIFY_WITH_TIMEOUT(!Main.SeriesRun()->Running(), 60000);
         QVERIFY(!Main.LongRuns().Running());
