@@ -10,6 +10,7 @@
 #include "TmdbEndpointSettings.h"
 
 #include <QAction>
+#include <QApplication>
 
 #include <exception>
 
@@ -43,6 +44,11 @@ void TFormMain::ToolButton5Click()
         const auto ChooseShow = [this, Endpoint](const QString &SearchText, TSeriesShowChoice &Choice) {
             TFormTheMovieDBSearchSeries Dialog(Endpoint, TAppPaths::SettingsFileName(), this);
             Dialog.SetSearchText(SearchText);
+            // The run's busy cursor is not meant for the user's search; the dialog shows its own.
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+            const struct TCursorBack {
+                ~TCursorBack() { QApplication::restoreOverrideCursor(); }
+            } CursorBack;
             Dialog.exec();
             if (!Dialog.ClickedOK())
                 return false;
