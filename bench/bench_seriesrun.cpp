@@ -186,6 +186,7 @@ int main(int argc, char *argv[])
         std::printf("round %d: run %.0f ms, bare tools %.0f ms, bare HTTP %.0f ms (%d requests), ratio %.3f\n",
                     Round + 1, RunTook / 1e6, ToolsTook / 1e6, HttpTook / 1e6, int(Asked.size()),
                     double(RunTook) / double(std::max<qint64>(1, ToolsTook + HttpTook)));
+        std::fflush(stdout); // a round takes minutes: show it when it ends, also into a file
     }
     const double Ratio = double(RunTime) / double(std::max<qint64>(1, ToolTime + HttpTime));
     std::printf("series run over %d episodes, %d rounds: run %.0f ms per round; floor %.0f ms (tools %.0f ms, "
