@@ -152,6 +152,8 @@ void TFormMain::closeEvent(QCloseEvent *Event)
     // A folder add or last-list load in progress runs inside event processing; closing stops it
     // at its next file, so the program ends instead of adding on without a window.
     CancelProcessing = true;
+    if (FSeriesRun)
+        FSeriesRun->Abandon();
     QMainWindow::closeEvent(Event);
 }
 
@@ -547,6 +549,7 @@ void TFormMain::BuildMenusAndToolBars()
     MenuHelp->addAction(Privacy);
     MenuHelp->addAction(About);
     ConnectEditorCommands();
+    ConnectSeriesCommand();
 }
 
 void TFormMain::ApplyScale()

@@ -3,6 +3,7 @@
 #include "IStreamListHost.h"
 #include "TAudioLibrary.h"
 #include "TLongRun.h"
+#include "TSeriesTagRun.h"
 #include "TBrowserFileModel.h"
 #include "TMainWindowState.h"
 #include "TStreamList.h"
@@ -133,6 +134,9 @@ public:
     // "Rename...": the rename dialog on the selected entries, then the rename when it closed
     // with OK.
     void Rename1Click();
+    // "Auto tag series...": the hint, then the series run over every entry of the list.
+    void ToolButton5Click();
+    TSeriesTagRun *SeriesRun() const { return FSeriesRun.get(); }
     void ToolButtonBackClick();
     void ToolButton1Click();
     void ComboBoxBrowserFileTypesSelect();
@@ -229,6 +233,7 @@ private:
 
     void BuildMenusAndToolBars();
     void ConnectEditorCommands();
+    void ConnectSeriesCommand();
     void BuildPanels();
     QAction *AddCommand(const QString &Caption, const QString &IconName, bool Enabled);
     void ApplyScale();
@@ -275,6 +280,8 @@ private:
     QList<QAction *> FCommands;
     QList<QPair<QAction *, QString>> FCommandIcons;
     QList<QPair<QToolButton *, QString>> FButtonIcons;
+    // Last, so that it ends (giving back the long run) before anything it reports to goes.
+    std::unique_ptr<TSeriesTagRun> FSeriesRun;
 };
 
 } // namespace velmora

@@ -88,7 +88,9 @@ bool TTagEditorModel::OpenFiles(const QStringList &FileList)
         const QString Text = LoadFailureText(MKVTags, First, Code);
         StreamNames.clear();
         FHost.Log(Text);
-        IDialogs::Current().Error(Text, IDialogs::dbOK);
+        // A series run goes on with its next file; the log is its report.
+        if (!QuietRun())
+            IDialogs::Current().Error(Text, IDialogs::dbOK);
         return false;
     }
     MKVTagsOriginal.Clear();
@@ -398,7 +400,8 @@ bool TTagEditorModel::SaveOneFile(int Index, int Count, const QString &FileName)
             // Saving what did not load would replace the file's tags with the fields alone.
             const QString Text = LoadFailureText(Document, FileName, Code);
             FHost.Log(Text);
-            IDialogs::Current().Error(Text, IDialogs::dbOK);
+            if (!QuietRun())
+                IDialogs::Current().Error(Text, IDialogs::dbOK);
             return false;
         }
         // A tag without a level read from a file is at level 50 (Matroska's default, which
@@ -455,7 +458,8 @@ bool TTagEditorModel::Save(TMKVTags &Document, const QString &FileName)
         Report = ToolFailureText(QStringLiteral("saving MKV tag to file"), FileName, Code, Document.LastToolRun);
     const QString Text = QStringLiteral("Error while saving MKV tag to file: ") + FileName + CRLF + Report;
     FHost.Log(Text);
-    IDialogs::Current().Error(Text, IDialogs::dbOK);
+    if (!QuietRun())
+        IDialogs::Current().Error(Text, IDialogs::dbOK);
     return false;
 }
 

@@ -122,7 +122,7 @@ void TMovieSearchDialogModel::StartSearch(int Page)
     ClearListing();
     FOperation = TOperation::Searching;
     SetStatus(SearchingText);
-    FClient->StartSearch(Inputs.TVShow ? TSearchKind::TV : TSearchKind::Movie, Inputs.SearchText, qMax(1, Page),
+    FClient->StartSearch(SeriesMode || Inputs.TVShow ? TSearchKind::TV : TSearchKind::Movie, Inputs.SearchText, qMax(1, Page),
                          Language.Code);
 }
 
@@ -168,6 +168,12 @@ void TMovieSearchDialogModel::Use(int Row)
         return;
     if (Row < 0 || Row >= FListing.Results.size()) {
         IDialogs::Current().Warning(QStringLiteral("Please select a movie to parse the selected movie's details."));
+        return;
+    }
+    if (SeriesMode) {
+        FTakenShow = FListing.Results[Row];
+        FShowTaken = true;
+        emit ShowChosen();
         return;
     }
     // The kind of the listing shown decides, never the check box: it may have been changed since

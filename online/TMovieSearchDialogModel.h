@@ -47,6 +47,9 @@ public:
     ~TMovieSearchDialogModel() override;
 
     TInputs Inputs;
+    // The series search: every search is a TV search, and "Use" only takes the selected show
+    // (ShowChosen) without loading anything; the caller loads the episodes itself.
+    bool SeriesMode = false;
     // The box the poster thumbnails are scaled into, in pixels.
     QSize PosterBox{154, 238};
 
@@ -62,6 +65,9 @@ public:
     quint64 ListingId() const { return FListingId; }
     // The record taken with "Use"; empty until one loaded.
     std::shared_ptr<TMovieData> Record() const { return FRecord; }
+    // The show taken with "Use" in series mode; false until one was taken.
+    bool ShowTaken() const { return FShowTaken; }
+    TSearchResultItem TakenShow() const { return FTakenShow; }
     const TTmdbEndpoint &Endpoint() const;
     // The text that tells a user without an API key how to get one.
     QString NoApiKeyText() const;
@@ -84,6 +90,8 @@ signals:
     void PosterArrived(int Row, const QImage &Picture);
     // A record was loaded with "Use"; the dialog hands it on and closes.
     void RecordChosen(std::shared_ptr<velmora::TMovieData> Record);
+    // Series mode: a show was taken with "Use"; the dialog closes.
+    void ShowChosen();
 
 private:
     enum class TOperation { None, Configuring, Searching, Loading };
@@ -108,6 +116,8 @@ private:
     int FTotalPages = 0;
     quint64 FListingId = 0;
     std::shared_ptr<TMovieData> FRecord;
+    bool FShowTaken = false;
+    TSearchResultItem FTakenShow;
 };
 
 } // namespace velmora

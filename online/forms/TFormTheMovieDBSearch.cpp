@@ -23,11 +23,28 @@ namespace velmora {
 
 TFormTheMovieDBSearch::TFormTheMovieDBSearch(TTmdbEndpoint Endpoint, std::shared_ptr<TTmdbConfiguration> Configuration,
                                              const QString &IniFileName, QWidget *Parent)
+    : TFormTheMovieDBSearch(TKind::Movie, std::move(Endpoint), std::move(Configuration), IniFileName, Parent)
+{
+}
+
+TFormTheMovieDBSearch::TFormTheMovieDBSearch(TKind Kind, TTmdbEndpoint Endpoint,
+                                             std::shared_ptr<TTmdbConfiguration> Configuration,
+                                             const QString &IniFileName, QWidget *Parent)
     : QDialog(Parent), FUi(std::make_unique<Ui::TFormTheMovieDBSearch>()), FIniFileName(IniFileName)
 {
     FUi->setupUi(this);
     FScale = DisplayScale().UIScale / 96.0;
     FModel = new TMovieSearchDialogModel(std::move(Endpoint), std::move(Configuration), this);
+    if (Kind == TKind::Series) {
+        // Every search is a TV search and the season and episode come from each file's name.
+        FModel->SeriesMode = true;
+        setWindowTitle(QStringLiteral("Look-up series movie details from The Movie DB"));
+        for (QWidget *Control : {static_cast<QWidget *>(FUi->CheckBoxTVShow), static_cast<QWidget *>(FUi->Label7),
+                                 static_cast<QWidget *>(FUi->SpinEditSeason), static_cast<QWidget *>(FUi->Label6),
+                                 static_cast<QWidget *>(FUi->SpinEditEpisode)})
+            Control->hide();
+        connect(FModel, &TMovieSearchDialogModel::ShowChosen, this, [this] { accept(); });
+    }
     FModel->PosterBox = QSize(static_cast<int>(FScale * 154), static_cast<int>(FScale * 238));
     FTiles = new TSearchResultTileModel(this);
     FUi->ComboBoxLanguage->addItems(TmdbLanguageList());

@@ -23,8 +23,9 @@ class TSearchResultTileModel;
 // "Look-up movie details from The Movie DB": search by title page by page, look at the tiles,
 // take one with "Use" (or a double click). The loaded record is handed out with MovieDataChosen
 // and kept in Record(); then the dialog closes accepted. Cancel, Esc and the window frame abort
-// whatever runs and close without a record.
-class TFormTheMovieDBSearch final : public QDialog {
+// whatever runs and close without a record. The series search is this dialog in its series
+// kind (TFormTheMovieDBSearchSeries).
+class TFormTheMovieDBSearch : public QDialog {
     Q_OBJECT
 
 public:
@@ -47,6 +48,11 @@ public:
 
     void reject() override;
     void done(int Result) override;
+
+protected:
+    enum class TKind { Movie, Series };
+    TFormTheMovieDBSearch(TKind Kind, TTmdbEndpoint Endpoint, std::shared_ptr<TTmdbConfiguration> Configuration,
+                          const QString &IniFileName, QWidget *Parent);
 
 signals:
     void MovieDataChosen(std::shared_ptr<velmora::TMovieData> Record);

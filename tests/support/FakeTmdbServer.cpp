@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QDate>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -714,17 +715,22 @@ FakeTmdbServer::TReply FakeTmdbServer::Api(const QString &Path, const QString &Q
         const int Episode = M.captured(3).toInt();
         const bool Credits = !M.captured(4).isEmpty();
         // Throne Game S1E1 to E3 and Çağın Dizisi S2E5 exist; E2 has no credits, E3 empty ones.
+        // Throne Game's long second season (E1 to E60, full credits) serves whole-season runs.
         const bool Exists = Show && ((Show->Id == 1399 && Season == 1 && Episode >= 1 && Episode <= 3) ||
+                                     (Show->Id == 1399 && Season == 2 && Episode >= 1 && Episode <= 60) ||
                                      (Show->Id == 1000111 && Season == 2 && Episode == 5));
-        if (!Exists || (Credits && Show->Id == 1399 && Episode == 2))
+        if (!Exists || (Credits && Show->Id == 1399 && Season == 1 && Episode == 2))
             return NotFound();
         const qint64 EpisodeId = Show->Id * 100 + Season * 10 + Episode;
         if (!Credits) {
             QJsonObject Details{{QStringLiteral("id"), EpisodeId},
-                                {QStringLiteral("name"), Show->Id == 1399 ? QStringLiteral("Winter Arrives, Chapter %1").arg(Episode)
+                                {QStringLiteral("name"), Show->Id == 1399 && Season == 2
+                                                             ? QStringLiteral("The Long Night, Part %1").arg(Episode)
+                                                         : Show->Id == 1399 ? QStringLiteral("Winter Arrives, Chapter %1").arg(Episode)
                                                                           : QStringLiteral("Bölüm Beş")},
                                 {QStringLiteral("overview"), QStringLiteral("Episode %1 of season %2.").arg(Episode).arg(Season)},
-                                {QStringLiteral("air_date"), Episode == 3 ? QJsonValue(QJsonValue::Null)
+                                {QStringLiteral("air_date"), Season == 1 && Episode == 3 ? QJsonValue(QJsonValue::Null)
+                                             : Season == 2 ? QJsonValue(QDate(2012, 4, 1).addDays(7 * (Episode - 1)).toString(Qt::ISODate))
                                                                           : QJsonValue(QStringLiteral("2011-04-%1").arg(16 + Episode))},
                                 {QStringLiteral("episode_number"), Episode},
                                 {QStringLiteral("season_number"), Season},
@@ -735,7 +741,7 @@ FakeTmdbServer::TReply FakeTmdbServer::Api(const QString &Path, const QString &Q
             Reply.Body = Json(Details);
             return Reply;
         }
-        if (Episode == 3) {
+        if (Season == 1 && Episode == 3) {
             Reply.Body = Json({{QStringLiteral("id"), EpisodeId},
                                {QStringLiteral("cast"), QJsonArray{}},
                                {QStringLiteral("crew"), QJsonArray{}},
