@@ -421,13 +421,13 @@ private slots:
               "Remove Duplicate Tags In Selected File(s)...", "Sort All Root Tags By Target In Selected File(s)",
               "Apply Tag Template To All Selected Files...", "Edit tags...", "Edit Selected File(s) Tags As Video...",
               "Create New Video Tag Template...", "Edit An Existing Video Tag Template...", "Rename...",
-              "Advanced search..."})
+              "Advanced search...", "Show Video Frame Thumbnails"})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
              {"Edit tags tree...",
               "Edit cover arts...", "Auto tag series...", "IMDb look-up", "Play", "Quick search",
               "Edit Selected File(s) Tags As Audio...",
-              "Show Video Frame Thumbnails", "Display IMDb Details Webpage Panel",
+              "Display IMDb Details Webpage Panel",
               "Create New Audio Tag Template...", "Edit An Existing Audio Tag Template..."})
             QTest::newRow(Caption) << Caption << false;
     }
