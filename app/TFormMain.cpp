@@ -12,6 +12,7 @@
 #include "TIniFile.h"
 #include "TSettingsValues.h"
 #include "TThumbnailGrabber.h"
+#include "TVideoFrameThumbnailPanel.h"
 #include "TWorkerReports.h"
 #include "ClampToScreens.h"
 #include "WindowPlace.h"
@@ -86,6 +87,7 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
 
     BuildPanels();
     BuildMenusAndToolBars();
+    BuildFramePanel();
     PanelVideoFrameThumbnails->setFixedHeight(0);
     PanelVideoFrameThumbnails->hide();
     if (DisplayScale().UIScale != 96)
@@ -122,9 +124,12 @@ TFormMain::~TFormMain()
         } catch (...) {
         }
     }
-    // Pictures still being made finish before the list they report to goes away.
+    // Pictures still being made finish before the list they report to goes away; frames still
+    // being grabbed are stopped.
     delete FThumbnailGrabber;
     FThumbnailGrabber = nullptr;
+    delete FFramePanel;
+    FFramePanel = nullptr;
     if (!FStartup.DirectMode) {
         try {
             FAudio.Release();
@@ -242,7 +247,11 @@ int TFormMain::FindNode(const QString &FileName) const
 
 bool TFormMain::RenameEntry(const QString &OldName, const QString &NewName)
 {
-    return StreamListModel && StreamListModel->RenameEntry(OldName, NewName);
+    if (!StreamListModel || !StreamListModel->RenameEntry(OldName, NewName))
+        return false;
+    if (FFramePanel)
+        FFramePanel->EntryRenamed(OldName, NewName);
+    return true;
 }
 
 void TFormMain::LongRunChanged(bool Running)
@@ -290,10 +299,14 @@ void TFormMain::SetFormSettings(TFormSettings *Form)
 
 void TFormMain::SettingsSaved()
 {
-    // New frame sizes or sampling: every cached frame picture is stale. The frame panel that
-    // would be redrawn here is not part of this build.
+    // New frame sizes or sampling: every cached frame picture is stale, and a shown panel is
+    // filled again under the new settings.
     if (StreamList)
         StreamList->ClearVideoFrameThumbnailCaches();
+    try {
+        ShowVideoFrameThumbnails1Click();
+    } catch (...) {
+    }
 }
 
 void TFormMain::CreateFormLog()

@@ -23,6 +23,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QProgressBar;
 class QSplitter;
 class QToolBar;
@@ -40,6 +41,7 @@ class TAppLog;
 class TFormLog;
 class TFormSettings;
 class TThumbnailGrabber;
+class TVideoFrameThumbnailPanel;
 class TWorkerReports;
 enum class TBatchTagOperation;
 struct TSearchCriteria;
@@ -173,6 +175,12 @@ public:
     void RunAdvancedSearch(const TSearchCriteria &Criteria, bool UseFavourites, const QString &Folder);
     TFormAdvancedSearch *FormAdvancedSearch() const { return FFormAdvancedSearch; }
 
+    // The frame panel: the frames of FileName, from its cache or grabbed; the menu command that
+    // shows and hides it (reloading the first selected entry when shown).
+    void LoadVideoFrameThumbnails(const QString &FileName);
+    void ShowVideoFrameThumbnails1Click();
+    TVideoFrameThumbnailPanel *FramePanel() const { return FFramePanel; }
+
     // The window takes a worker's reports (quick search progress, matches, status, log lines).
     void ConnectWorkerReports(TWorkerReports *Reports);
 
@@ -204,6 +212,7 @@ public:
     TStreamListView *VirtualStringTreeStreamList = nullptr;
     QWidget *PanelWebBrowser = nullptr;
     QWidget *PanelVideoFrameThumbnails = nullptr;
+    QListWidget *ListViewVideoFrameThumbnails = nullptr;
     QToolBar *ToolBarMain = nullptr;
     QToolBar *ToolBarStreamList = nullptr;
     QLineEdit *EditQuickSearch = nullptr;
@@ -235,6 +244,8 @@ private:
     void ConnectEditorCommands();
     void ConnectSeriesCommand();
     void BuildPanels();
+    void BuildFramePanel();
+    void ApplyFramePanelSettings();
     QAction *AddCommand(const QString &Caption, const QString &IconName, bool Enabled);
     void ApplyScale();
     void LayoutStatusBar();
@@ -275,6 +286,7 @@ private:
     TFormAdvancedSearch *FFormAdvancedSearch = nullptr;
     QFileSystemModel *FFolderModel = nullptr;
     TThumbnailGrabber *FThumbnailGrabber = nullptr;
+    TVideoFrameThumbnailPanel *FFramePanel = nullptr;
     QString FBrowserFolder;
     QSplitter *FSplitterMain = nullptr;
     QList<QAction *> FCommands;

@@ -9,6 +9,7 @@
 #include "TFormSettings.h"
 #include "TSettingsValues.h"
 #include "TThumbnailGrabber.h"
+#include "TVideoFrameThumbnailPanel.h"
 #include "TempFiles.h"
 
 #include <QApplication>
@@ -277,6 +278,8 @@ void TFormMain::RemoveAllStreams()
         return;
     if (FThumbnailGrabber)
         FThumbnailGrabber->CancelAll();
+    if (FFramePanel)
+        FFramePanel->ListCleared();
     StreamListModel->Clear();
     LastListNotLoaded.clear();
     UpdateFileCount();

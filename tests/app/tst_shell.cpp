@@ -422,12 +422,12 @@ private slots:
               "Apply Tag Template To All Selected Files...", "Edit tags...", "Edit Selected File(s) Tags As Video...",
               "Create New Video Tag Template...", "Edit An Existing Video Tag Template...", "Rename...",
               "Advanced search...", "Edit Selected File(s) Tags As Audio...", "Create New Audio Tag Template...",
-              "Edit An Existing Audio Tag Template...", "Auto tag series..."})
+              "Edit An Existing Audio Tag Template...", "Auto tag series...", "Show Video Frame Thumbnails"})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
              {"Edit tags tree...",
               "Edit cover arts...", "IMDb look-up", "Play", "Quick search",
-              "Show Video Frame Thumbnails", "Display IMDb Details Webpage Panel"})
+              "Display IMDb Details Webpage Panel"})
             QTest::newRow(Caption) << Caption << false;
     }
     void CommandsAndTheirState()
