@@ -329,10 +329,6 @@ bool TTagsTreeModel::SetTagText(const QModelIndex &Index, TTagText Field, const 
         NodeChanged(TagNode);
         return true;
     case TTagText::TagLanguage: Tag->TagLanguage = Text; ShowDetail(TagNode, TTagDetail::TagLanguage); return true;
-    case TTagText::TagLanguageIETF:
-        Tag->TagLanguageIETF = Text;
-        ShowDetail(TagNode, TTagDetail::TagLanguageIETF);
-        return true;
     case TTagText::DefaultLanguage:
         Tag->DefaultLanguage = Text;
         ShowDetail(TagNode, TTagDetail::DefaultLanguage);

@@ -26,7 +26,8 @@ class TTagsTreeModel final : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    enum class TTagText { Name, Value, TagLanguage, TagLanguageIETF, DefaultLanguage };
+    // The fields a user may type; the IETF language is shown only, as no tags file written here holds it.
+    enum class TTagText { Name, Value, TagLanguage, DefaultLanguage };
 
     explicit TTagsTreeModel(TMKVTags &Document, QObject *Parent = nullptr);
     ~TTagsTreeModel() override;
