@@ -61,8 +61,6 @@ public:
     bool LoadSettings();
     bool SaveSettings();
 
-    Ui::TFormEditTagsTree &Form() { return *FUi; }
-
 protected:
     void closeEvent(QCloseEvent *Event) override;
 
