@@ -34,6 +34,7 @@ namespace velmora {
 class TAboutBox;
 class TFormAdvancedSearch;
 class TFormEditMKVVideoTagDetails;
+class TFormEditTagsTree;
 class TAppLog;
 class TFormLog;
 class TFormSettings;
@@ -153,6 +154,9 @@ public:
     void EditSelectedFilesTagsAsVideoClick();
     void CreateNewVideoTemplateClick();
     void EditAnExistingVideoTagTemplateClick();
+    // "Edit tags tree...": the tags tree editor on the selection, a window of its own.
+    TFormEditTagsTree *PopUpMKVTreeTagEditor(const QStringList &FileList);
+    void ToolButtonEditTagsTreeClick();
 
     // "Advanced search...": the dialog, made once and kept, then the search over its locations.
     void ToolButtonAdvancedSearchClick();

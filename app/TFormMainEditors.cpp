@@ -50,6 +50,7 @@ void TFormMain::ConnectEditorCommands()
     Wire(QStringLiteral("Edit Selected File(s) Tags As Video..."), &TFormMain::EditSelectedFilesTagsAsVideoClick);
     Wire(QStringLiteral("Create New Video Tag Template..."), &TFormMain::CreateNewVideoTemplateClick);
     Wire(QStringLiteral("Edit An Existing Video Tag Template..."), &TFormMain::EditAnExistingVideoTagTemplateClick);
+    Wire(QStringLiteral("Edit tags tree..."), &TFormMain::ToolButtonEditTagsTreeClick);
     if (VirtualStringTreeStreamList)
         connect(VirtualStringTreeStreamList, &TStreamListView::EditRequested, this,
                 [this] { Guard(*this, "double click", [&] { ToolButtonEditTagsClick(); }); });
