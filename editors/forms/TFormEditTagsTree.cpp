@@ -236,6 +236,9 @@ void TFormEditTagsTree::ViewChanged()
 
 void TFormEditTagsTree::ShowSelection()
 {
+    // Nodes that change under a target being typed move the selection; the panel stays.
+    if (FFilling)
+        return;
     const TFlagScope Filling(FFilling);
     Ui::TFormEditTagsTree &U = *FUi;
     const QModelIndex Node = SelectedNode();
@@ -277,15 +280,22 @@ void TFormEditTagsTree::TargetEdited(const QString &Name, const QString &Text)
     if (FFilling)
         return;
     Guarded("target edit", [&] {
-        const QModelIndex Selected = SelectedNode();
-        const QModelIndex After = Model.Tree.SetTargetText(Selected, Name, Text);
-        if (After.isValid() && After != Selected) {
-            // The deleted target's node went; the panel keeps what is being typed.
+        // A target emptied goes with its node; when it was the selected one the "Targets" node is
+        // selected instead. The panel is not filled while the nodes change under the typing, and
+        // then shows what it now edits: the root tag's first target of each name.
+        bool Moved = false;
+        {
             const TFlagScope Filling(FFilling);
-            FUi->TreeView->selectionModel()->setCurrentIndex(After, QItemSelectionModel::ClearAndSelect);
+            const QModelIndex Selected = SelectedNode();
+            const QModelIndex After = Model.Tree.SetTargetText(Selected, Name, Text);
+            Moved = After.isValid() && After != Selected;
+            if (Moved)
+                FUi->TreeView->selectionModel()->setCurrentIndex(After, QItemSelectionModel::ClearAndSelect);
+            if (After.isValid())
+                FUi->TreeView->expand(After);
         }
-        if (After.isValid())
-            FUi->TreeView->expand(After);
+        if (Moved)
+            ShowSelection();
     });
 }
 

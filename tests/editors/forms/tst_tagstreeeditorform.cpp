@@ -67,6 +67,7 @@ struct TWidgets
     QWidget *PageTarget() const { return Get<QWidget>("PageTarget"); }
     QWidget *PageSimpleTag() const { return Get<QWidget>("PageSimpleTag"); }
     QLineEdit *EditTrackUID() const { return Get<QLineEdit>("EditTrackUID"); }
+    QLineEdit *EditAttachmentUID() const { return Get<QLineEdit>("EditAttachmentUID"); }
     QLineEdit *EditTargetTypeValue() const { return Get<QLineEdit>("EditTargetTypeValue"); }
     QComboBox *ComboBoxTagName() const { return Get<QComboBox>("ComboBoxTagName"); }
     QPlainTextEdit *MemoTagValue() const { return Get<QPlainTextEdit>("MemoTagValue"); }
@@ -132,6 +133,16 @@ private slots:
         QTest::keyClicks(W.EditTrackUID(), QStringLiteral("333"));
         QVERIFY(FindCaption(Tree, QStringLiteral("TrackUID: 333")).isValid());
         QVERIFY(FindCaption(Tree, QStringLiteral("TrackUID: 111")).isValid());
+        // Emptied, the selected target goes; the "Targets" node is selected and the panel shows
+        // what it now edits, the other TrackUID.
+        W.EditTrackUID()->selectAll();
+        QTest::keyClick(W.EditTrackUID(), Qt::Key_Backspace);
+        QVERIFY(!FindCaption(Tree, QStringLiteral("TrackUID: 333")).isValid());
+        QCOMPARE(Tree.data(Form.SelectedNode()).toString(), QStringLiteral("Targets"));
+        QCOMPARE(W.EditTrackUID()->text(), QStringLiteral("111"));
+        QCOMPARE(W.EditTargetTypeValue()->text(), QStringLiteral("30"));
+        QTest::keyClicks(W.EditAttachmentUID(), QStringLiteral("9"));
+        QVERIFY(FindCaption(Tree, QStringLiteral("AttachmentUID: 9")).isValid());
 
         Form.SelectNode(FindCaption(Tree, QStringLiteral("TITLE: Film")));
         QCOMPARE(W.Panels()->currentWidget(), W.PageSimpleTag());
@@ -157,7 +168,8 @@ private slots:
         QVERIFY(Saved.contains(QStringLiteral("<Name>Name</Name>")));
         QVERIFY(Saved.contains(QStringLiteral("<String>Film!</String>")));
         QVERIFY(Saved.contains(QStringLiteral("<TrackUID>111</TrackUID>")));
-        QVERIFY(Saved.contains(QStringLiteral("<TrackUID>333</TrackUID>")));
+        QVERIFY(!Saved.contains(QStringLiteral("<TrackUID>333</TrackUID>")));
+        QVERIFY(Saved.contains(QStringLiteral("<AttachmentUID>9</AttachmentUID>")));
         QVERIFY(Saved.contains(QStringLiteral("<Name>SUBTITLE</Name>")));
     }
 
