@@ -122,7 +122,8 @@ TFormEditTagsTree::~TFormEditTagsTree()
 void TFormEditTagsTree::ConnectHandlers()
 {
     Ui::TFormEditTagsTree &U = *FUi;
-    connect(U.TreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    // A click makes the node current before it selects it: the panel follows the selection.
+    connect(U.TreeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Guarded("selection", [&] { ShowSelection(); }); });
     // A tree made again shows every branch open, as a new one does.
     connect(&Model.Tree, &QAbstractItemModel::modelReset, this, [this] {

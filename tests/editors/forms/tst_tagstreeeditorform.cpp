@@ -120,6 +120,9 @@ private slots:
         W.CheckBoxDisplaySimpleTags()->setChecked(DisplaySimpleTags);
         const QString File = Film();
         QVERIFY(Form.OpenFiles({File}));
+        Form.setAttribute(Qt::WA_DeleteOnClose, false);
+        Form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form));
         QCOMPARE(Form.windowTitle(), QStringLiteral("Edit MKV tags tree-view for: ") + QFileInfo(File).fileName());
         const QAbstractItemModel &Tree = *W.TreeView()->model();
         QCOMPARE(FindCaption(Tree, QStringLiteral("Simple tag")).isValid(), DisplaySimpleTags);
@@ -144,8 +147,12 @@ private slots:
         QTest::keyClicks(W.EditAttachmentUID(), QStringLiteral("9"));
         QVERIFY(FindCaption(Tree, QStringLiteral("AttachmentUID: 9")).isValid());
 
-        Form.SelectNode(FindCaption(Tree, QStringLiteral("TITLE: Film")));
+        // Chosen with the mouse, as a user does.
+        const QModelIndex Title = FindCaption(Tree, QStringLiteral("TITLE: Film"));
+        QTest::mouseClick(W.TreeView()->viewport(), Qt::LeftButton, {}, W.TreeView()->visualRect(Title).center());
+        QCOMPARE(Form.SelectedNode(), Title);
         QCOMPARE(W.Panels()->currentWidget(), W.PageSimpleTag());
+        QVERIFY(W.GroupBoxSimpleTag()->isEnabled());
         QCOMPARE(W.ComboBoxTagName()->currentText(), QStringLiteral("TITLE"));
         W.ComboBoxTagName()->lineEdit()->selectAll();
         QTest::keyClicks(W.ComboBoxTagName()->lineEdit(), QStringLiteral("Name"));
@@ -160,8 +167,6 @@ private slots:
         QVERIFY(!W.GroupBoxSimpleTag()->isEnabled());
 
         QPointer<TFormEditTagsTree> Alive(&Form);
-        Form.setAttribute(Qt::WA_DeleteOnClose, false);
-        Form.show();
         W.ButtonSave()->click();
         QVERIFY(Alive && !Form.isVisible());
         const QString Saved = ExtractedTags(File);
