@@ -6,6 +6,7 @@
 #include "TAppPaths.h"
 #include "TFormEditMKVAudioTagDetails.h"
 #include "TFormEditMKVVideoTagDetails.h"
+#include "TFormEditTagsTree.h"
 #include "TFormRename.h"
 #include "TSettingsStore.h"
 #include "TSettingsValues.h"
@@ -41,6 +42,26 @@ bool OpenTagEditor(const QStringList &Files, IStreamListHost &Host, std::unique_
     Editor->SaveSettingsFile = [] { TSettingsStore::SaveToFile(TAppPaths::SettingsFileName(), CurrentSettings()); };
     Editor->OnDirectModeEnd = [] { QCoreApplication::exit(0); };
     if (!Editor->OpenFiles(Files))
+        return false;
+    Editor->show();
+    if (Window)
+        *Window = std::move(Editor);
+    else
+        Editor.release();
+    return true;
+}
+
+// The tags tree editor on File, the program's window; false (after telling the user) when its
+// tags cannot be read, so the run ends with that box rather than with a window that could save
+// an empty tag set over the file.
+bool OpenTreeEditor(const QString &File, IStreamListHost &Host, std::unique_ptr<QWidget> *Window)
+{
+    auto Editor = std::make_unique<TFormEditTagsTree>(Host, TAppPaths::SettingsFileName());
+    Editor->SetDirectMode(true);
+    Editor->Model.DummyFileName = DummyFileName();
+    Editor->setAttribute(Qt::WA_DeleteOnClose, Window == nullptr);
+    Editor->OnDirectModeEnd = [] { QCoreApplication::exit(0); };
+    if (!Editor->OpenFiles({File}))
         return false;
     Editor->show();
     if (Window)
@@ -95,8 +116,7 @@ bool TDirectMode::StartDirectMode(const QStringList &Arguments, IStreamListHost 
             IDialogs::Current().Information(NoFilesFound);
             return false;
         }
-        ReportUnavailable(QStringLiteral("The tags tree editor"));
-        return false;
+        return OpenTreeEditor(Arguments.at(1), Host, Window);
     }
     if (ExistingFiles(Arguments).isEmpty()) {
         IDialogs::Current().Information(NoFilesFound);

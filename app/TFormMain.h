@@ -37,6 +37,7 @@ class TAboutBox;
 class TFormAdvancedSearch;
 class TFormEditMKVVideoTagDetails;
 class TFormEditMKVAudioTagDetails;
+class TFormEditTagsTree;
 class TAppLog;
 class TFormLog;
 class TFormSettings;
@@ -166,6 +167,9 @@ public:
     void EditAnExistingAudioTagTemplateClick();
     // The template file dialog; empty when cancelled.
     QString ChooseTemplateFile();
+    // "Edit tags tree...": the tags tree editor on the selection, a window of its own.
+    TFormEditTagsTree *PopUpMKVTreeTagEditor(const QStringList &FileList);
+    void ToolButtonEditTagsTreeClick();
 
     // "Advanced search...": the dialog, made once and kept, then the search over its locations.
     void ToolButtonAdvancedSearchClick();

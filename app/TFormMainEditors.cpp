@@ -72,6 +72,7 @@ void TFormMain::ConnectEditorCommands()
     Wire(QStringLiteral("Edit Selected File(s) Tags As Audio..."), &TFormMain::EditSelectedFilesTagsAsAudioClick);
     Wire(QStringLiteral("Create New Audio Tag Template..."), &TFormMain::CreateNewAudioTemplateClick);
     Wire(QStringLiteral("Edit An Existing Audio Tag Template..."), &TFormMain::EditAnExistingAudioTagTemplateClick);
+    Wire(QStringLiteral("Edit tags tree..."), &TFormMain::ToolButtonEditTagsTreeClick);
     if (VirtualStringTreeStreamList)
         connect(VirtualStringTreeStreamList, &TStreamListView::EditRequested, this,
                 [this] { Guard(*this, "double click", [&] { ToolButtonEditTagsClick(); }); });

@@ -422,11 +422,10 @@ private slots:
               "Apply Tag Template To All Selected Files...", "Edit tags...", "Edit Selected File(s) Tags As Video...",
               "Create New Video Tag Template...", "Edit An Existing Video Tag Template...", "Rename...",
               "Advanced search...", "Edit Selected File(s) Tags As Audio...", "Create New Audio Tag Template...",
-              "Edit An Existing Audio Tag Template...", "Auto tag series...", "Show Video Frame Thumbnails"})
+              "Edit An Existing Audio Tag Template...", "Auto tag series...", "Show Video Frame Thumbnails", "Edit tags tree..."})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
-             {"Edit tags tree...",
-              "Edit cover arts...", "IMDb look-up", "Play", "Quick search",
+             {"Edit cover arts...", "IMDb look-up", "Play", "Quick search",
               "Display IMDb Details Webpage Panel"})
             QTest::newRow(Caption) << Caption << false;
     }
@@ -645,14 +644,15 @@ private slots:
     {
         QTest::addColumn<QStringList>("Arguments");
         QTest::addColumn<QString>("Asked");
-        QTest::newRow("video, no further argument") << QStringList{"-editvideotags"} << "No files specified, exiting!";
-        QTest::newRow("rename, no further argument") << QStringList{"-renamefiles"} << "No files specified, exiting!";
+        // The one box asked, the whole text or (for a tool's reason) its start.
+        QTest::newRow("video, no further argument") << QStringList{"-editvideotags"} << "Information: No files specified, exiting!";
+        QTest::newRow("rename, no further argument") << QStringList{"-renamefiles"} << "Information: No files specified, exiting!";
         QTest::newRow("audio, only missing files")
-            << QStringList{"-editaudiotags", "/nonexistent/a.mka", "/nonexistent/b.mka"} << "No files specified found, exiting!";
-        QTest::newRow("rename, folder is no file") << QStringList{"-renamefiles", "/tmp"} << "No files specified found, exiting!";
-        QTest::newRow("tree, empty name") << QStringList{"-edittagstree", ""} << "No files specified found, exiting!";
-        QTest::newRow("tree, any name")
-            << QStringList{"-edittagstree", "/nonexistent/a.mkv"} << "The tags tree editor is not available in this version yet, exiting!";
+            << QStringList{"-editaudiotags", "/nonexistent/a.mka", "/nonexistent/b.mka"} << "Information: No files specified found, exiting!";
+        QTest::newRow("rename, folder is no file") << QStringList{"-renamefiles", "/tmp"} << "Information: No files specified found, exiting!";
+        QTest::newRow("tree, empty name") << QStringList{"-edittagstree", ""} << "Information: No files specified found, exiting!";
+        QTest::newRow("tree, tags not readable")
+            << QStringList{"-edittagstree", "/nonexistent/a.mkv"} << "Error: Error while loading MKV tags from file: /nonexistent/a.mkv, ";
     }
     void DirectModes()
     {
@@ -662,7 +662,9 @@ private slots:
         QVERIFY(TDirectMode::IsDirectMode(Arguments));
         TPlainStreamListHost Host;
         QVERIFY(!TDirectMode::StartDirectMode(Arguments, Host));
-        QCOMPARE(Dialogs.Asked, QStringList{QStringLiteral("Information: ") + Asked});
+        QCOMPARE(Dialogs.Asked.size(), 1);
+        QVERIFY2(Dialogs.Asked.first() == Asked || (Asked.endsWith(QLatin1String(", ")) && Dialogs.Asked.first().startsWith(Asked)),
+                 qPrintable(Dialogs.Asked.first()));
     }
 
     void NotDirectModes()
