@@ -7,7 +7,7 @@
 // (c) the longest stretch without event processing in either pass of the tag search (goal below
 //     200 ms), measured by a zero-interval timer that stamps every round of event processing.
 // Floors and searches are measured in turn over several rounds, medians compared.
-// Usage: bench_advsearch [N], N at least 2000 (the default).
+// Usage: bench_advsearch [N] [cheap], N at least 2000 (the default); "cheap" measures (b) alone.
 #include "BenchToolRuns.h"
 #include "EventGapMeter.h"
 #include "FixtureBuilder.h"
@@ -109,6 +109,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication Application(argc, argv);
     const int N = std::max(2000, argc > 1 ? std::atoi(argv[1]) : 2000);
+    const bool CheapOnly = argc > 2 && std::strcmp(argv[2], "cheap") == 0;
     SetToolPathsFromProgramFolder(QString());
 
     FixtureBuilder Builder;
@@ -178,7 +179,7 @@ int main(int argc, char *argv[])
     std::vector<qint64> Bare, Tagged;
     TEventGapMeter Meter;
     qint64 Found = 0;
-    for (int Round = 0; Round < Rounds; ++Round) {
+    for (int Round = 0; Round < (CheapOnly ? 0 : Rounds); ++Round) {
         QElapsedTimer Timer;
         Timer.start();
         for (const QString &File : Files) {
@@ -194,7 +195,7 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    const double TagRatio = double(Median(Tagged)) / double(Median(Bare));
+    const double TagRatio = CheapOnly ? 0 : double(Median(Tagged)) / double(Median(Bare));
 
     // (b) the cheap searches against the bare walk with stat, in turn.
     std::vector<qint64> Walks, Named, Sized;

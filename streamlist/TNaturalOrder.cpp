@@ -1,6 +1,10 @@
 #include "TNaturalOrder.h"
 
+#include <QCollatorSortKey>
 #include <QLocale>
+
+#include <algorithm>
+#include <vector>
 
 namespace velmora {
 
@@ -32,6 +36,31 @@ int TNaturalOrder::Compare(const QString &Left, const QString &Right) const
         return ByCase;
     // "E02" and "E2" are the same number; the code points decide, so distinct names never tie.
     return Left.compare(Right);
+}
+
+QList<qsizetype> TNaturalOrder::Arrange(const QStringList &Names) const
+{
+    QList<qsizetype> Positions(Names.size());
+    for (qsizetype i = 0; i < Names.size(); ++i)
+        Positions[i] = i;
+    if (Names.size() < 2)
+        return Positions;
+    // Comparing two keys gives what comparing their names with the collator gives; names the
+    // keys find equal are rare and go on to the case and code-point steps of Compare.
+    std::vector<QCollatorSortKey> Keys;
+    Keys.reserve(size_t(Names.size()));
+    for (const QString &Name : Names)
+        Keys.push_back(FIgnoringCase.sortKey(Name));
+    std::sort(Positions.begin(), Positions.end(), [&](qsizetype Left, qsizetype Right) {
+        if (const int ByLetters = Keys[size_t(Left)].compare(Keys[size_t(Right)]))
+            return ByLetters < 0;
+        const QString &L = Names.at(Left);
+        const QString &R = Names.at(Right);
+        if (const int ByCase = FWithCase.compare(L, R))
+            return ByCase < 0;
+        return L.compare(R) < 0;
+    });
+    return Positions;
 }
 
 } // namespace velmora

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCollator>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace velmora {
 
@@ -19,6 +21,10 @@ public:
     // Below 0 when Left comes first, 0 only for equal names.
     int Compare(const QString &Left, const QString &Right) const;
     bool operator()(const QString &Left, const QString &Right) const { return Compare(Left, Right) < 0; }
+    // The positions of Names in this order (Names.at(result.first()) comes first). Each name's
+    // collation key is made once, so a folder of many names costs a few collator calls per name
+    // instead of a few per comparison.
+    QList<qsizetype> Arrange(const QStringList &Names) const;
 
 private:
     QCollator FIgnoringCase;

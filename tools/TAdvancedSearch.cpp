@@ -1,13 +1,14 @@
 #include "TAdvancedSearch.h"
 
 #include "TFileIntake.h"
+#include "MKVToolCommands.h"
 #include "TFilesProcess.h"
-
-#include <vector>
 
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmora {
 
@@ -59,6 +60,28 @@ QStringList TAdvancedSearch::SearchLocations(bool UseFavourites, QStringList &Fa
     return Favourites;
 }
 
+std::optional<bool> TAdvancedSearch::AwaitMatch(TOrderedJobs<bool> &Jobs)
+{
+    for (;;) {
+        if (Jobs.Pending() == 0)
+            return false;
+        // Waits no longer than until events are due again.
+        const qint64 Left = EventInterval - (FSinceEvents.isValid() ? FSinceEvents.elapsed() : EventInterval);
+        try {
+            if (const std::optional<bool> Match = Jobs.TakeNext(int(std::max<qint64>(1, Left))))
+                return Match;
+        } catch (...) {
+            // The matcher never throws; a file that broke a test anyway is no match.
+            return false;
+        }
+        LetEventsRun();
+        if (Cancelled()) {
+            Jobs.Cancel();
+            return std::nullopt;
+        }
+    }
+}
+
 void TAdvancedSearch::DoSearch(const QStringList &Folders)
 {
     SearchFileCount = 0;
@@ -73,22 +96,24 @@ void TAdvancedSearch::DoSearch(const QStringList &Folders)
         Abort = Cancelled();
     };
 
-    // One walk: the counting pass keeps the files it counted, in walk order, and the search
-    // tests those. A second walk of the same tree would cost as much again as the whole of a
-    // search by name or size.
-    std::vector<QStringList> Candidates(size_t(Folders.size()));
+    // One walk: the counting pass keeps the files it counted, in walk order, with the sizes its
+    // own stat saw when the size is asked, and the search tests those. A second walk of the same
+    // tree, or a second stat of each file, would cost as much again as the whole of a search by
+    // name or size.
+    std::vector<TCandidate> Candidates;
+    std::vector<size_t> FolderEnds;
     TFilesProcess FilesProcessCount;
+    FilesProcessCount.StatFiles = Matcher.FileSizeActive();
     FilesProcessCount.OnFolder = KeepWalking;
     FilesProcessCount.OnSkipped = [this](TFilesProcess &, const QString &Path, const QString &Reason) {
         Log(QStringLiteral("Search skipped: ") + FileIntake::OneLine(Path) + QStringLiteral(" (") + Reason +
             QStringLiteral(")"));
     };
-    QStringList *Counted = nullptr;
-    FilesProcessCount.FileProcessCallback = [this, &Counted](TFilesProcess &, const QString &FileName, qint64,
-                                                             bool &Abort) {
+    FilesProcessCount.FileProcessCallback = [this, &Candidates](TFilesProcess &Sender, const QString &FileName, qint64,
+                                                                bool &Abort) {
         if (FileTypeFits(FileName)) {
             ++SearchFileCount;
-            Counted->append(FileName);
+            Candidates.push_back({FileName, Sender.FileSize(), false});
         }
         LetEventsRun();
         Abort = Cancelled();
@@ -98,15 +123,43 @@ void TAdvancedSearch::DoSearch(const QStringList &Folders)
         if (Cancelled())
             break;
         Log(QStringLiteral("Counting files for search..."));
-        Counted = &Candidates[size_t(i)];
         FilesProcessCount.Path = Folders.at(i);
         FilesProcessCount.Execute();
+        FolderEnds.push_back(Candidates.size());
     }
-    for (qsizetype i = 0; i < Folders.size(); ++i) {
+
+    // Tests that read files run on worker threads, a few files ahead of the one whose turn it
+    // is, while this thread keeps the window alive; their answers are taken in walk order, so
+    // hits, progress and log lines come exactly as if the files were tested one at a time.
+    std::optional<TOrderedJobs<bool>> Jobs;
+    if (Matcher.NeedsMedia())
+        Jobs.emplace();
+    const qsizetype Window = Jobs ? 2 * Jobs->Workers() : 0;
+    // How far the feeding may look past the current file for files to hand to the workers: a
+    // name criterion that rejects almost everything must not turn into a long stretch here.
+    constexpr size_t LookAhead = 256;
+    size_t Fed = 0;
+    const auto Feed = [&](size_t Current) {
+        while (Fed < Candidates.size() &&
+               (Fed <= Current || (Jobs && Jobs->Pending() < Window && Fed <= Current + LookAhead))) {
+            TCandidate &Candidate = Candidates[Fed++];
+            Candidate.BasicMatch = Matcher.BasicMatch(Candidate.FileName, Candidate.FileSize);
+            if (Candidate.BasicMatch && Jobs) {
+                Jobs->Add([this, FileName = Candidate.FileName](const std::atomic<bool> &Cancel) {
+                    // Stop ends the tool this worker waits on, not only the files after it.
+                    const TReadingCancelScope Scope(&Cancel);
+                    return Matcher.MediaMatch(FileName);
+                });
+            }
+        }
+    };
+
+    size_t Index = 0;
+    for (size_t i = 0; i < FolderEnds.size(); ++i) {
         if (Cancelled())
             break;
         Log(QStringLiteral("Searching..."));
-        for (const QString &FileName : Candidates[size_t(i)]) {
+        for (; Index < FolderEnds[i]; ++Index) {
             ++SearchFileProgress;
             const int Shown = Percent(SearchFileProgress, SearchFileCount);
             if (Shown != FShownPercent && FHost.Progress) {
@@ -116,13 +169,24 @@ void TAdvancedSearch::DoSearch(const QStringList &Folders)
             LetEventsRun();
             if (Cancelled())
                 break;
-            if (Matcher.CheckFileMatch(FileName)) {
-                ++SearchFileFoundCount;
-                if (FHost.AddFileToList)
-                    FHost.AddFileToList(FileName);
+            Feed(Index);
+            const TCandidate &Candidate = Candidates[Index];
+            if (!Candidate.BasicMatch)
+                continue;
+            if (Jobs) {
+                const std::optional<bool> Match = AwaitMatch(*Jobs);
+                if (!Match)
+                    break;
+                if (!*Match)
+                    continue;
             }
+            ++SearchFileFoundCount;
+            if (FHost.AddFileToList)
+                FHost.AddFileToList(Candidate.FileName);
         }
     }
+    // Tools still running for files after a Stop are ended before the outcome is told.
+    Jobs.reset();
 
     if (Cancelled())
         FOutcome = QStringLiteral("Search aborted by user request.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TOrderedJobs.h"
 #include "TSearchCriteria.h"
 #include "TSearchMatcher.h"
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -28,7 +30,9 @@ struct TAdvancedSearchHost
 // The two passes of a search over a list of folders: counting the candidate files, then testing
 // each and handing the matches on in walk order (a subfolder's files before its parent's). Runs
 // on the caller's thread and lets events run at least every EventInterval milliseconds in both
-// passes, so the window stays alive and Stop is seen between files.
+// passes, so the window stays alive and Stop is seen between files. Tests that read files (tags,
+// play time) run on one worker thread per core, a few files ahead; every callback of the host
+// still comes on the caller's thread, in walk order.
 class TAdvancedSearch
 {
 public:
@@ -54,6 +58,18 @@ public:
     static QStringList SearchLocations(bool UseFavourites, QStringList &Favourites, const QString &Folder);
 
 private:
+    struct TCandidate
+    {
+        QString FileName;
+        // As the walk saw it; -1 when the search does not ask for the size.
+        qint64 FileSize = -1;
+        // The name and size tests' answer, once the file was handed on for testing.
+        bool BasicMatch = false;
+    };
+
+    // The answer for the oldest file handed to the workers, letting events run while it waits;
+    // nullopt when Stop came first (the workers are then cancelled).
+    std::optional<bool> AwaitMatch(TOrderedJobs<bool> &Jobs);
     void Log(const QString &Text) const;
     bool Cancelled() const;
     // Lets events run when EventInterval has passed since they last did.

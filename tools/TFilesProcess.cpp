@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <numeric>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -121,6 +122,7 @@ bool TFilesProcess::Run(bool Counting)
     FProgress = 0;
     FFileCount = 0;
     FCancel = false;
+    FFileSize = -1;
     FVisited.clear();
     FAllDrives = Path.isEmpty();
     FExcluded.clear();
@@ -187,6 +189,7 @@ bool TFilesProcess::Walk(const QString &DirPath, bool Recurse, bool Counting)
     // and no descriptor is open while callbacks start programs.
     QStringList Folders;
     QStringList Files;
+    QList<qint64> Sizes;
     {
         const QByteArray DirBytes = QFile::encodeName(DirPath);
         TDirHandle Dir(DirBytes);
@@ -194,54 +197,77 @@ bool TFilesProcess::Walk(const QString &DirPath, bool Recurse, bool Counting)
             Skip(DirPath, QString::fromLocal8Bit(std::strerror(errno)));
             return true;
         }
+        const int DirFd = ::dirfd(Dir.Dir);
         while (const dirent *Raw = ::readdir(Dir.Dir)) {
             if (std::strcmp(Raw->d_name, ".") == 0 || std::strcmp(Raw->d_name, "..") == 0)
                 continue;
-            const QByteArray Bytes(Raw->d_name);
-            const QString Name = QFile::decodeName(Bytes);
-            // Only a name with bytes outside ASCII can fail to decode; most names are ASCII.
+            const QByteArrayView Bytes(Raw->d_name);
+            // Most names are ASCII, which needs no decoding; only a name with other bytes can
+            // fail to decode.
             const bool Ascii = std::all_of(Bytes.begin(), Bytes.end(), [](char Byte) { return (Byte & 0x80) == 0; });
-            if (!Ascii && QFile::encodeName(Name) != Bytes) {
-                Skip(DirPath + FileIntake::EscapedBytes(Bytes), QStringLiteral("the name is not valid UTF-8"));
-                continue;
+            QString Name;
+            if (Ascii) {
+                Name = QString::fromLatin1(Bytes);
+            } else {
+                const QByteArray Encoded = Bytes.toByteArray();
+                Name = QFile::decodeName(Encoded);
+                if (QFile::encodeName(Name) != Encoded) {
+                    Skip(DirPath + FileIntake::EscapedBytes(Encoded), QStringLiteral("the name is not valid UTF-8"));
+                    continue;
+                }
             }
             bool IsFolder = Raw->d_type == DT_DIR;
             bool IsFile = Raw->d_type == DT_REG;
-            if (Raw->d_type != DT_DIR && Raw->d_type != DT_REG) {
+            qint64 Size = -1;
+            if ((Raw->d_type != DT_DIR && Raw->d_type != DT_REG) || (IsFile && StatFiles)) {
                 // Links and file systems that do not tell the kind: the target's kind counts.
                 struct stat Info {};
-                if (::stat((DirBytes + Bytes).constData(), &Info) != 0)
+                if (::fstatat(DirFd, Raw->d_name, &Info, 0) != 0)
                     continue;
                 IsFolder = S_ISDIR(Info.st_mode);
                 IsFile = S_ISREG(Info.st_mode);
+                if (StatFiles)
+                    Size = qint64(Info.st_size);
             }
-            if (IsFolder)
+            if (IsFolder) {
                 Folders << Name;
-            else if (IsFile)
+            } else if (IsFile) {
                 Files << Name;
+                Sizes << Size;
+            }
         }
     }
-    if (!Counting) {
-        // Counting needs no order; the testing pass hands files on in the order people see.
-        const TNaturalOrder Order;
-        std::sort(Folders.begin(), Folders.end(), Order);
-        std::sort(Files.begin(), Files.end(), Order);
+    // Counting needs no order; the testing pass hands files on in the order people see.
+    QList<qsizetype> FolderOrder;
+    QList<qsizetype> FileOrder;
+    if (Counting) {
+        FolderOrder.resize(Folders.size());
+        std::iota(FolderOrder.begin(), FolderOrder.end(), 0);
+        FileOrder.resize(Files.size());
+        std::iota(FileOrder.begin(), FileOrder.end(), 0);
+    } else {
+        if (!FOrder)
+            FOrder.emplace();
+        FolderOrder = FOrder->Arrange(Folders);
+        FileOrder = FOrder->Arrange(Files);
     }
 
     if (Recurse) {
-        for (const QString &Folder : std::as_const(Folders)) {
+        for (const qsizetype Position : std::as_const(FolderOrder)) {
             if (FCancel)
                 return false;
-            if (!Walk(DirPath + Folder + QLatin1Char('/'), true, Counting))
+            if (!Walk(DirPath + Folders.at(Position) + QLatin1Char('/'), true, Counting))
                 return false;
         }
     }
-    for (const QString &Name : std::as_const(Files)) {
+    for (const qsizetype Position : std::as_const(FileOrder)) {
         if (FCancel)
             return false;
+        const QString &Name = Files.at(Position);
         if (!Fits(Name))
             continue;
         const QString FileName = DirPath + Name;
+        FFileSize = Sizes.at(Position);
         bool Abort = false;
         bool Accept = true;
         if (OnFileAcceptCallback)

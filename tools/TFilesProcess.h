@@ -1,10 +1,13 @@
 #pragma once
 
+#include "TNaturalOrder.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -28,6 +31,9 @@ public:
     // File-name pattern with the file system's wildcards; "*.*" and "*" take every file.
     QString Criteria = QStringLiteral("*.*");
     bool Recurse = true;
+    // Looks at every file with stat while its folder is listed, so FileSize() can answer in the
+    // callbacks without a second look at the file. Off, most files need no stat at all.
+    bool StatFiles = false;
 
     TFileProcessCallback FileProcessCallback;
     TFileCountProgressCallback FileCountProgressCallback;
@@ -50,6 +56,9 @@ public:
 
     qint64 Progress() const { return FProgress; }
     qint64 FileCount() const { return FFileCount; }
+    // In FileProcessCallback and OnFileAcceptCallback: the size of the file handed over, as the
+    // walk saw it; -1 unless StatFiles is set.
+    qint64 FileSize() const { return FFileSize; }
     bool Cancelled() const { return FCancel; }
     void Cancel() { FCancel = true; }
 
@@ -64,10 +73,13 @@ private:
 
     qint64 FProgress = 0;
     qint64 FFileCount = 0;
+    qint64 FFileSize = -1;
     bool FCancel = false;
     bool FAllDrives = false;
     QSet<QString> FVisited;
     QStringList FExcluded;
+    // Made once per walk: a collator costs more to set up than a folder costs to sort.
+    std::optional<TNaturalOrder> FOrder;
 };
 
 } // namespace velmora

@@ -97,13 +97,26 @@ QString TSearchMatcher::LevelValue(const TMKVTags &Tags, const QString &Name, co
     return {};
 }
 
-bool TSearchMatcher::CheckFileMatch(const QString &FileName) const
+bool TSearchMatcher::CheckFileMatch(const QString &FileName, qint64 FileSize) const
+{
+    return BasicMatch(FileName, FileSize) && MediaMatch(FileName);
+}
+
+bool TSearchMatcher::BasicMatch(const QString &FileName, qint64 FileSize) const
 {
     try {
-        if (FileSizeActive() && !FileSizeMatch(QFileInfo(FileName).size()))
+        if (FileSizeActive() && !FileSizeMatch(FileSize >= 0 ? FileSize : QFileInfo(FileName).size()))
             return false;
-        if (!FileNameMatch(FileName))
-            return false;
+        return FileNameMatch(FileName);
+    } catch (...) {
+        // A file that breaks a test is no match; the search goes on with the next one.
+        return false;
+    }
+}
+
+bool TSearchMatcher::MediaMatch(const QString &FileName) const
+{
+    try {
         // One load serves the tag criteria and the play count.
         std::optional<TMKVTags> Tags;
         const auto Loaded = [&]() -> const TMKVTags * {
@@ -127,7 +140,6 @@ bool TSearchMatcher::CheckFileMatch(const QString &FileName) const
         }
         return true;
     } catch (...) {
-        // A file that breaks a test is no match; the search goes on with the next one.
         return false;
     }
 }
@@ -143,8 +155,9 @@ bool TSearchMatcher::FileNameMatch(const QString &FileName) const
 {
     if (FCriteria.FileName.isEmpty())
         return true;
-    const QString Haystack =
-        FCriteria.IncludeFolderNames ? FileName : FileName.mid(FileName.lastIndexOf(QLatin1Char('/')) + 1);
+    const QStringView Haystack = FCriteria.IncludeFolderNames
+                                     ? QStringView(FileName)
+                                     : QStringView(FileName).mid(FileName.lastIndexOf(QLatin1Char('/')) + 1);
     return Haystack.contains(FCriteria.FileName, Qt::CaseInsensitive);
 }
 

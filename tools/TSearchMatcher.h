@@ -20,14 +20,24 @@ public:
     explicit TSearchMatcher(const TSearchCriteria &Criteria);
 
     // Play time in milliseconds, nullopt when the file cannot be opened as media. The media
-    // demuxer by default; tests may count or replace it.
+    // demuxer by default; tests may count or replace it. A search calls it from its worker
+    // threads, several files at once.
     std::function<std::optional<qint64>(const QString &FileName)> MeasurePlayTime;
 
     const TSearchCriteria &Criteria() const { return FCriteria; }
 
     // All tests for one file in the order size, name, tags, play time, play count, ending at the
-    // first that fails. Never throws.
-    bool CheckFileMatch(const QString &FileName) const;
+    // first that fails: BasicMatch, then MediaMatch. FileSize is the size a walk already saw, -1
+    // to look it up. Never throws.
+    bool CheckFileMatch(const QString &FileName, qint64 FileSize = -1) const;
+    // The tests that need no more than the file's name and size: size, then name.
+    bool BasicMatch(const QString &FileName, qint64 FileSize = -1) const;
+    // Whether any test must read the file itself (tags, play time, play count).
+    bool NeedsMedia() const { return FNeedMetaData || FCriteria.PlayTimeActive() || FCriteria.PlayCountActive(); }
+    // The tests that read the file: tags, play time, play count, with one tag load shared
+    // between them. Touches nothing but the file and this matcher's settings, so several files
+    // may be tested at once on other threads (as long as MeasurePlayTime allows it). Never throws.
+    bool MediaMatch(const QString &FileName) const;
 
     bool FileSizeActive() const { return FSizeMin != 0 || FSizeMax != 0; }
     bool FileSizeMatch(qint64 FileSize) const;

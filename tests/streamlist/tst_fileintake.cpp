@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -271,6 +273,28 @@ private slots:
         QVERIFY(Order.Compare(First, Second) < 0);
         QVERIFY(Order.Compare(Second, First) > 0);
         QCOMPARE(Order.Compare(First, First), 0);
+        QCOMPARE(Order.Arrange({Second, First}), (QList<qsizetype>{1, 0}));
+        QCOMPARE(Order.Arrange({First, Second}), (QList<qsizetype>{0, 1}));
+    }
+
+    // Arranging a whole folder by collation keys gives the order of sorting with Compare, on
+    // names where the two steps of Compare and its code-point tie-break all decide.
+    void NaturalOrderOfAFolder()
+    {
+        QStringList Names{"show.mkv", "Show.mkv", "SHOW.mkv", "E02.mkv", "E2.mkv", "e2.mkv", "E10.mkv",
+                          "S01E2.mkv", "s01e10.mkv", "S1E9.mkv", "Émile.mkv", "emile.mkv", "Emile.mkv",
+                          "zeta.mkv", "Zeta 2.mkv", "zeta 10.mkv", "a-b.mkv", "a b.mkv", "ab.mkv", "_x.mkv",
+                          "1.mkv", "01.mkv", "001.mkv", "10.mkv", "9.mkv", "ß.mkv", "ss.mkv", "日本.mkv", "x"};
+        std::reverse(Names.begin(), Names.end());
+        const TNaturalOrder Order;
+        QStringList Expected = Names;
+        std::sort(Expected.begin(), Expected.end(), Order);
+        QStringList Arranged;
+        for (const qsizetype Position : Order.Arrange(Names))
+            Arranged << Names.at(Position);
+        QCOMPARE(Arranged, Expected);
+        QCOMPARE(Order.Arrange({}), QList<qsizetype>());
+        QCOMPARE(Order.Arrange({"one"}), QList<qsizetype>{0});
     }
 
     // Episodes enter the list in the order a file manager shows them, whatever the order the

@@ -22,16 +22,22 @@ struct TSearchRecord
     QStringList Log;
     QStringList Added;
     QList<qint64> Progress;
+    // Progress and hits as they came, interleaved.
+    QStringList Trace;
     int StopAfterAdded = -1;
 
     TAdvancedSearchHost Host(const QString &Root)
     {
         TAdvancedSearchHost Host;
         Host.Log = [this, Root](const QString &Text) { Log << QString(Text).replace(Root, QStringLiteral("<root>/")); };
-        Host.Progress = [this](qint64 Position, qint64) { Progress << Position; };
+        Host.Progress = [this](qint64 Position, qint64) {
+            Progress << Position;
+            Trace << QStringLiteral("%") + QString::number(Position);
+        };
         Host.Cancelled = [this] { return StopAfterAdded >= 0 && Added.size() >= StopAfterAdded; };
         Host.AddFileToList = [this, Root](const QString &FileName) {
             Added << FileName.mid(Root.size());
+            Trace << Added.last();
             return true;
         };
         return Host;
@@ -166,6 +172,59 @@ private slots:
         QStringList Untouched;
         QCOMPARE(TAdvancedSearch::SearchLocations(false, Untouched, QStringLiteral("/x/")), QStringList{"/x/"});
         QVERIFY(Untouched.isEmpty());
+    }
+
+    // Files are tested on worker threads when a test reads them, yet the window sees exactly what
+    // a test of one file at a time shows: a tag search that selects the same files as a name
+    // search gives the same log, progress and hits in the same interleaving; Stop after two hits
+    // leaves those two.
+    void tagSearchAsOneFileAtATime_data()
+    {
+        QTest::addColumn<int>("StopAfterAdded");
+        QTest::newRow("whole search") << -1;
+        QTest::newRow("stopped after two hits") << 2;
+    }
+
+    void tagSearchAsOneFileAtATime()
+    {
+        QFETCH(int, StopAfterAdded);
+        SetToolPathsFromProgramFolder(QString());
+        FixtureBuilder Builder;
+        QStringList Sources;
+        for (const char *Title : {"Hit", "Miss"}) {
+            FixtureRecipe Recipe;
+            Recipe.TagsXml = QStringLiteral("<Tags><Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>"
+                                            "<Simple><Name>TITLE</Name><String>%1</String></Simple></Tag></Tags>")
+                                 .arg(QLatin1String(Title));
+            Sources << Builder.Make(Recipe);
+            QVERIFY2(!Sources.last().isEmpty(), qPrintable(Builder.LastError()));
+        }
+        // Hits and misses mixed over two folders, named after their titles.
+        const QString Root = Builder.Path(QStringLiteral("films/"));
+        QVERIFY(QDir().mkpath(Root + QStringLiteral("sub")));
+        const char *const Pattern = "HMMHHMHMMHHH";
+        for (int i = 0; Pattern[i]; ++i) {
+            const bool Hit = Pattern[i] == 'H';
+            const QString Name = (i % 3 == 0 ? QStringLiteral("sub/") : QString()) +
+                                 (Hit ? QStringLiteral("hit %1.mkv") : QStringLiteral("miss %1.mkv")).arg(i);
+            QVERIFY(QFile::copy(Sources.at(Hit ? 0 : 1), Root + Name));
+        }
+
+        TSearchRecord ByName;
+        ByName.StopAfterAdded = StopAfterAdded;
+        TAdvancedSearch NameSearch(Criteria(QStringLiteral("FileName=hit")), ByName.Host(Root));
+        NameSearch.DoSearch({Root});
+        TSearchRecord ByTitle;
+        ByTitle.StopAfterAdded = StopAfterAdded;
+        TAdvancedSearch TagSearch(Criteria(QStringLiteral("EditTitle=hit")), ByTitle.Host(Root));
+        TagSearch.DoSearch({Root});
+
+        QCOMPARE(ByTitle.Added.size(), StopAfterAdded < 0 ? 7 : StopAfterAdded);
+        QCOMPARE(ByTitle.Trace, ByName.Trace);
+        QCOMPARE(ByTitle.Log, ByName.Log);
+        QCOMPARE(TagSearch.SearchFileProgress, NameSearch.SearchFileProgress);
+        QCOMPARE(ByTitle.Log.last(), StopAfterAdded < 0 ? QStringLiteral("Search successful, found: 7 matches.")
+                                                        : QStringLiteral("Search aborted by user request."));
     }
 
     // A tag search over real files runs mkvextract once per candidate and nothing else; a search by

@@ -3,10 +3,13 @@
 #include "TFilesProcess.h"
 #include "WalkTree.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -84,6 +87,40 @@ private slots:
         Counter.FileCountProgressCallback = [&](TFilesProcess &, qint64 Count, bool &) { LastCount = Count; };
         QCOMPARE(Counter.Count(), qint64(Files.size()));
         QCOMPARE(LastCount, qint64(Files.size()));
+    }
+
+    // The size the walk's own stat saw, for plain files and links to files alike, only when asked.
+    void sizesFromTheWalk_data()
+    {
+        QTest::addColumn<bool>("StatFiles");
+        QTest::addColumn<QStringList>("Seen");
+        QTest::newRow("asked") << true << QStringList{"sub/b.mkv=0", "a.mkv=3", "link.mkv=3", "z.mkv=70000"};
+        QTest::newRow("not asked") << false << QStringList{"sub/b.mkv=-1", "a.mkv=-1", "link.mkv=-1", "z.mkv=-1"};
+    }
+
+    void sizesFromTheWalk()
+    {
+        QFETCH(bool, StatFiles);
+        QFETCH(QStringList, Seen);
+        const QString Root = FTemp.path() + QStringLiteral("/sizes/");
+        if (!QFileInfo::exists(Root)) {
+            QVERIFY(QDir().mkpath(Root + QStringLiteral("sub")));
+            for (const auto &[Name, Size] : {std::pair{"a.mkv", 3}, std::pair{"z.mkv", 70000}, std::pair{"sub/b.mkv", 0}}) {
+                QFile File(Root + QLatin1String(Name));
+                QVERIFY(File.open(QIODevice::WriteOnly));
+                QCOMPARE(File.write(QByteArray(Size, 'x')), qint64(Size));
+            }
+            QVERIFY(QFile::link(Root + QStringLiteral("a.mkv"), Root + QStringLiteral("link.mkv")));
+        }
+        TFilesProcess Process;
+        Process.Path = Root;
+        Process.StatFiles = StatFiles;
+        QStringList Sizes;
+        Process.FileProcessCallback = [&](TFilesProcess &Sender, const QString &FileName, qint64, bool &) {
+            Sizes << FileName.mid(Root.size()) + QLatin1Char('=') + QString::number(Sender.FileSize());
+        };
+        QVERIFY(Process.Execute());
+        QCOMPARE(Sizes, Seen);
     }
 
     void missingFolder()
