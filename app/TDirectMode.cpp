@@ -23,13 +23,6 @@ namespace {
 const QString NoFiles = QStringLiteral("No files specified, exiting!");
 const QString NoFilesFound = QStringLiteral("No files specified found, exiting!");
 
-// The tool windows of the direct modes are not part of this build yet; the user is told which
-// one, and nothing is opened.
-void ReportUnavailable(const QString &Window)
-{
-    IDialogs::Current().Information(Window + QStringLiteral(" is not available in this version yet, exiting!"));
-}
-
 // A tag editor (video or audio) on Files, its own window; false (after telling the user) when the
 // first file's tags cannot be read, and the run then ends with that box.
 template <typename TForm>

@@ -361,10 +361,13 @@ void TestMovieSearchDialog::Warnings()
         if (Language.isEmpty())
             Child<QPushButton>(*Dialog, "ButtonUse")->click();
     }
-    const int Sent = Server->TotalHits();
+    // Posters of the listing may still be on their way on a busy machine; only the service's
+    // other requests tell whether the refused action sent something.
+    const auto NonPosterHits = [&] { return Server->TotalHits() - Server->Hits(QStringLiteral("/t/p/*")); };
+    const int Sent = NonPosterHits();
     QTest::qWait(50);
     QCOMPARE(Dialogs->Asked, QStringList{Asked});
-    QCOMPARE(Server->TotalHits(), Sent);
+    QCOMPARE(NonPosterHits(), Sent);
     QVERIFY(!Dialog->Model().Busy());
     QVERIFY(Dialog->isVisible());
     QVERIFY(!Dialog->Record());
