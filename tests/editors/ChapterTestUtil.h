@@ -32,6 +32,21 @@ inline QString TwoEditionChaptersXml()
            Atom("23", "00:00:02.000000000", {}, "Cut end", "eng") + QStringLiteral("</EditionEntry></Chapters>\n");
 }
 
+// A three-second film titled "Film" at level 50, with the two editions above or without chapters.
+inline QString MakeChapterFilm(FixtureBuilder &Builder, bool WithChapters = true)
+{
+    FixtureRecipe Recipe;
+    Recipe.Seconds = 3;
+    Recipe.TagsXml = QStringLiteral("<?xml version=\"1.0\"?>\n<Tags><Tag><Targets><TargetTypeValue>50</TargetTypeValue>"
+                                    "</Targets><Simple><Name>TITLE</Name><String>Film</String></Simple></Tag></Tags>\n");
+    if (WithChapters)
+        Recipe.ChaptersXml = TwoEditionChaptersXml();
+    const QString Media = Builder.Make(Recipe);
+    if (Media.isEmpty())
+        qWarning("%s", qPrintable(Builder.LastError()));
+    return Media;
+}
+
 // Every simple tag of the file as mkvextract writes it: "level edition chapter NAME=value", the
 // edition and chapter "-" when the tag has none; sorted.
 inline QStringList ExtractedTagLines(const QString &Media)

@@ -15,9 +15,6 @@ using namespace velmora::test;
 
 namespace {
 
-const QString FilmTags = QStringLiteral(
-    "<?xml version=\"1.0\"?>\n<Tags><Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>"
-    "<Simple><Name>TITLE</Name><String>Film</String></Simple></Tag></Tags>\n");
 
 // The model, its chapter mode and the host they report to.
 struct TChapterEditor
@@ -37,18 +34,7 @@ private:
     FixtureBuilder FBuilder;
     TSettingsValues FSettings;
 
-    QString MakeFilm(bool WithChapters = true)
-    {
-        FixtureRecipe Recipe;
-        Recipe.Seconds = 3;
-        Recipe.TagsXml = FilmTags;
-        if (WithChapters)
-            Recipe.ChaptersXml = TwoEditionChaptersXml();
-        const QString Media = FBuilder.Make(Recipe);
-        if (Media.isEmpty())
-            qWarning("%s", qPrintable(FBuilder.LastError()));
-        return Media;
-    }
+    QString MakeFilm(bool WithChapters = true) { return MakeChapterFilm(FBuilder, WithChapters); }
 
 private slots:
     void initTestCase()
