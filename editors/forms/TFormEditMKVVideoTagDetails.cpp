@@ -11,7 +11,8 @@ namespace velmora {
 TFormEditMKVVideoTagDetails::TFormEditMKVVideoTagDetails(IStreamListHost &Host, const QString &IniFileName,
                                                          QWidget *Parent)
     : TTagDetailsForm(std::make_unique<TVideoTagEditorModel>(Host), Host, IniFileName, Parent),
-      Model(static_cast<TVideoTagEditorModel &>(BaseModel())), FUi(std::make_unique<Ui::TFormEditMKVVideoTagDetails>())
+      Model(static_cast<TVideoTagEditorModel &>(BaseModel())), FUi(std::make_unique<Ui::TFormEditMKVVideoTagDetails>()),
+      FChapterMode(Model, Host)
 {
     FUi->setupUi(this);
     Ui::TFormEditMKVVideoTagDetails &U = *FUi;
@@ -26,6 +27,7 @@ TFormEditMKVVideoTagDetails::TFormEditMKVVideoTagDetails(IStreamListHost &Host, 
     U.ListViewActors->horizontalHeader()->resizeSection(0, Scale.Scaled(320));
     SetUpForm(VideoTargetEntries(), {U.ComboBoxMedia, U.ComboBoxContentRating, U.ComboBoxGenreVideo});
     ConnectHandlers();
+    ConnectChapterHandlers();
 }
 
 TFormEditMKVVideoTagDetails::~TFormEditMKVVideoTagDetails() = default;
@@ -125,6 +127,8 @@ bool TFormEditMKVVideoTagDetails::ChaptersPanelShown() const
 
 void TFormEditMKVVideoTagDetails::ShowOwnFields()
 {
+    // With several files the first file's edition and chapter UIDs would be written into all.
+    FUi->ToolButtonChapters->setEnabled(FChapterMode.Available() || FChapterMode.Active());
     QTableWidget *List = FUi->ListViewActors;
     const QSignalBlocker Blocker(List);
     List->setRowCount(int(Model.ActorRows.size()));

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "EditorTmdbFill.h"
+#include "TChapterModeModel.h"
 #include "TMovieData.h"
 #include "TTagDetailsForm.h"
+#include "TVideoFrameLoader.h"
 #include "TVideoTagEditorModel.h"
 
 #include <memory>
 
+class QLabel;
 class QTableWidgetItem;
 class QModelIndex;
 
@@ -34,6 +37,13 @@ public:
     // "Get tags from The Movie DB...": the search dialog, modal; its record arrives queued.
     void TheMovieDBClick();
 
+    // Chapter mode: "Edit chapter tags" checked or unchecked, an edition chosen, a row of the
+    // chapter list selected or deselected.
+    TChapterModeModel &ChapterMode() { return FChapterMode; }
+    void ChaptersClick(bool Checked);
+    void EditionChosen(int Index);
+    void ChapterSelectionChanged();
+
 public slots:
     // A record chosen in the movie search dialog, delivered queued: the fields, actors and tree
     // are filled from it. Ignored while the window saves, closes or is still filling.
@@ -55,8 +65,20 @@ private:
     void MoveActorClick(bool Up);
     void ClearActorsClick();
 
+    void ConnectChapterHandlers();
+    void ShowChaptersPanel(bool Shown);
+    void ListChapterEdition();
+    void ShowSelectedChapter();
+    void VideoThumbnailLoaded(const velmora::TLoadThreadThumbnailPacket &Packet);
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
     std::unique_ptr<Ui::TFormEditMKVVideoTagDetails> FUi;
     bool FFilling = false;
+    TChapterModeModel FChapterMode;
+    // The chapter list's frames; destroying it with the window drops its listing.
+    TVideoFrameLoader FFrameLoader;
+    // "No chapters found in file", laid over the chapter list.
+    QLabel *FNoChaptersPanel = nullptr;
 };
 
 } // namespace velmora

@@ -179,8 +179,7 @@ private slots:
         QCOMPARE(Actors->item(0, 1)->text(), QStringLiteral("Queen"));
         QCOMPARE(Child<QComboBox>(Form, "ComboBoxTrackUID")->currentText(), QStringLiteral("Default"));
         QVERIFY(!Child<QComboBox>(Form, "ComboBoxCountry")->isEnabled());
-        for (const char *Later : {"ToolButtonChapters"})
-            QVERIFY2(!Child<QToolButton>(Form, Later)->isEnabled(), Later);
+        QVERIFY(Child<QToolButton>(Form, "ToolButtonChapters")->isEnabled());
 
         // The tree page lists the file's tags as read.
         auto *Tabs = Child<QTabWidget>(Form, "PageControl");
