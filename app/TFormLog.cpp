@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -117,6 +118,18 @@ void TFormLog::ButtonCopyClick()
 void TFormLog::ScrollToEnd()
 {
     MemoLog->verticalScrollBar()->setValue(MemoLog->verticalScrollBar()->maximum());
+}
+
+// Esc reaches the window only when no control wanted it (an edit being typed takes its own
+// Esc), and then closes it, as in a dialog.
+void TFormLog::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        Event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
 }
 
 } // namespace velmora

@@ -127,4 +127,16 @@ QString ToCRLFLines(const QString &Text)
     return Lines.replace(Breaks, QStringLiteral("\r\n"));
 }
 
+QString MemoToValue(const QString &Text)
+{
+    QString Value = Text;
+    return Value.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+QString ValueToMemo(const QString &Value)
+{
+    QString Text = Value;
+    return Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 } // namespace velmora

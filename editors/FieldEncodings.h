@@ -40,4 +40,8 @@ QString WriteFieldCopyright(const QString &Text);
 // Every kind of line break turned into CR LF, as the memos show their lines.
 QString ToCRLFLines(const QString &Text);
 
+// A memo holds lines separated by LF; tag values keep CR LF, as the files have them.
+QString MemoToValue(const QString &Text);
+QString ValueToMemo(const QString &Value);
+
 } // namespace velmora

@@ -11,6 +11,7 @@
 #include "TMKVInfoReport.h"
 #include "TSettingsValues.h"
 #include "TStreamList.h"
+#include "TagFileTransfer.h"
 #include "TagNames.h"
 #include "ToolFailureText.h"
 
@@ -310,14 +311,18 @@ TTagEditorModel::TSaveOutcome TTagEditorModel::SaveClicked()
 bool TTagEditorModel::ChooseTemplateFile()
 {
     const QString Preset = !StreamNames.isEmpty() && QFileInfo::exists(StreamNames.first()) ? StreamNames.first() : QString();
-    QString Chosen = IDialogs::Current().SaveFile(QStringLiteral("Save template"), QStringLiteral("MKV file (*.mkv)"),
-                                                        QFileInfo(Preset).absolutePath(), Preset);
-    if (Chosen.isEmpty())
+    const QString Filter = QStringLiteral("MKV file (*.mkv)");
+    // The dialog joins the folder and the proposed name: the name goes without its folder.
+    const QString Typed = IDialogs::Current().SaveFile(QStringLiteral("Save template"), Filter,
+                                                       QFileInfo(Preset).absolutePath(), QFileInfo(Preset).fileName());
+    if (Typed.isEmpty())
         return false;
     // A name typed without an ending gets the Matroska one, so the template shows up in the
-    // dialogs that list Matroska files when it is applied later.
-    if (QFileInfo(Chosen).suffix().isEmpty())
-        Chosen += QStringLiteral(".mkv");
+    // dialogs that list Matroska files when it is applied later; an existing file of that name
+    // is only written with the user's consent.
+    const QString Chosen = CompletedSaveName(Typed, Filter);
+    if (Chosen.isEmpty())
+        return false;
     if (!QFileInfo::exists(Chosen)) {
         // QFile::copy never replaces an existing file, so a name taken meanwhile is refused.
         if (DummyFileName.isEmpty() || !QFile::copy(DummyFileName, Chosen)) {
@@ -432,7 +437,9 @@ bool TTagEditorModel::SaveOneFile(int Index, int Count, const QString &FileName)
             Saved = Save(Document, FileName);
         }
     }
-    AfterFileSaved(FileName);
+    // A cover art is only added to a file whose tags were written.
+    if (Saved)
+        Saved = AfterFileSaved(FileName);
     return Saved;
 }
 

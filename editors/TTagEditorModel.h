@@ -130,7 +130,9 @@ protected:
     virtual void AfterFill() {}
     virtual void BeforeSingleSave() {}
     virtual void AfterSingleSave() {}
-    virtual void AfterFileSaved(const QString &FileName) { (void)FileName; }
+    // After a file's tags were saved; false when what it adds to the file failed, which makes
+    // the file's save a failure.
+    virtual bool AfterFileSaved(const QString &FileName) { (void)FileName; return true; }
     // A run that must not ask or show anything (series tagging).
     virtual bool QuietRun() const { return false; }
 

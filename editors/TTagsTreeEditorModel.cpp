@@ -245,7 +245,10 @@ bool TTagsTreeEditorModel::ExportClick()
     QString Filter;
     const QString Chosen =
         IDialogs::Current().SaveFileWithFilter(ExportDialogTitle(), ExportDialogFilter(), Folder, QString(), Filter);
-    return !Chosen.isEmpty() && ExportToFile(WithFilterExtension(Chosen, Filter));
+    if (Chosen.isEmpty())
+        return false;
+    const QString Name = CompletedSaveName(Chosen, Filter);
+    return !Name.isEmpty() && ExportToFile(Name);
 }
 
 bool TTagsTreeEditorModel::ExportToFile(const QString &Name)

@@ -107,11 +107,12 @@ bool TVideoEditorClipboard::ExportClicked()
     QString Filter = ExportDialogFilter().section(QStringLiteral(";;"), 0, 0);
     const QString Chosen = IDialogs::Current().SaveFileWithFilter(ExportDialogTitle(), ExportDialogFilter(),
                                                                   DialogFolder(), QString(), Filter);
-    if (Chosen.isEmpty())
+    const QString Name = CompletedSaveName(Chosen, Filter);
+    if (Name.isEmpty())
         return false;
     TMKVTags Copy;
     CopyForWriting(FModel.MKVTags, Copy);
-    return ExportTagsToFile(Copy, WithFilterExtension(Chosen, Filter), FModel.DummyFileName, FHost);
+    return ExportTagsToFile(Copy, Name, FModel.DummyFileName, FHost);
 }
 
 } // namespace velmora

@@ -180,10 +180,10 @@ QUrl TVideoTagEditorModel::IMDbLookUpUrl() const
     return IMDbFindUrl(CurrentSettings().IMDbHost, Values.Show, Values.Title);
 }
 
-void TVideoTagEditorModel::AfterFileSaved(const QString &FileName)
+bool TVideoTagEditorModel::AfterFileSaved(const QString &FileName)
 {
     if (CoverArtTempFileName.isEmpty() || !QFileInfo(CoverArtTempFileName).isFile())
-        return;
+        return true;
     TMKVCoverArts CoverArts;
     int Code = mkvrcNotReached;
     QString Report;
@@ -192,16 +192,19 @@ void TVideoTagEditorModel::AfterFileSaved(const QString &FileName)
         Report = CoverArts.SaveReportString;
     } catch (const std::exception &Error) {
         Report = QString::fromLocal8Bit(Error.what());
+    } catch (...) {
+        Report = QStringLiteral("Unknown error.");
     }
     if (Code == mkvrcSuccess) {
         FHost.Log(QStringLiteral("Successfuly saved cover arts for: ") + FileName);
-        return;
+        return true;
     }
     if (Report.isEmpty())
         Report = ToolFailureText(QStringLiteral("saving cover arts"), FileName, Code, CoverArts.LastToolRun);
     FHost.Log(QStringLiteral("Error while saving cover arts for: ") + FileName + CRLF + Report);
     if (!SeriesAutoTagMode)
         IDialogs::Current().Warning(Report);
+    return false;
 }
 
 } // namespace velmora

@@ -64,7 +64,7 @@ protected:
     void BeforeSingleSave() override;
     void AfterSingleSave() override;
     // Adds the pending poster as the saved file's cover art.
-    void AfterFileSaved(const QString &FileName) override;
+    bool AfterFileSaved(const QString &FileName) override;
     bool QuietRun() const override { return SeriesAutoTagMode; }
 };
 

@@ -142,4 +142,15 @@ QString WithFilterExtension(const QString &FileName, const QString &SelectedFilt
     return Match.hasMatch() ? Name + Match.captured(1) : FileName;
 }
 
+QString CompletedSaveName(const QString &FileName, const QString &SelectedFilter)
+{
+    const QString Name = WithFilterExtension(FileName, SelectedFilter);
+    if (Name == FileName || !QFileInfo::exists(Name))
+        return Name;
+    const IDialogs::TButton Answer = IDialogs::Current().Confirmation(
+        QStringLiteral("The file \"%1\" already exists. Do you want to replace it?").arg(Name),
+        IDialogs::TButtons(IDialogs::dbYes | IDialogs::dbNo));
+    return Answer == IDialogs::dbYes ? Name : QString();
+}
+
 } // namespace velmora

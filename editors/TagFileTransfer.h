@@ -38,5 +38,9 @@ QString ExportDialogFilter();
 // FileName with the extension of the filter entry chosen in a save dialog, when it has none:
 // Qt's dialogs do not add it, and the ending decides what kind of file an export writes.
 QString WithFilterExtension(const QString &FileName, const QString &SelectedFilter);
+// The chosen name completed as WithFilterExtension does; empty when the completed name is an
+// existing file and the user does not want it replaced (the save dialog only asked about the
+// name as it was typed).
+QString CompletedSaveName(const QString &FileName, const QString &SelectedFilter);
 
 } // namespace velmora

@@ -1,18 +1,21 @@
 #include "TFormEditTagsTree.h"
 
 #include "ClampToScreens.h"
+#include "FieldEncodings.h"
 #include "IStreamListHost.h"
 #include "TDisplayScale.h"
 #include "TFormDialogDuplicateTags.h"
 #include "TFormDialogMergeTagsMKV.h"
 #include "TTagClipboardNotifier.h"
 #include "TTagsTreeEditorSettings.h"
+#include "TWindowContentLock.h"
 #include "TagsTreeNames.h"
 #include "ui_TFormEditTagsTree.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QFile>
 #include <QScreen>
 #include <QUrl>
@@ -27,22 +30,8 @@ namespace {
 using K = TTagsTreeNodeKind;
 using TText = TTagsTreeModel::TTagText;
 
-const QString CRLF = QStringLiteral("\r\n");
 // Where "More info..." leads: Matroska's own explanation of the target levels.
 const QString TargetTypesUrl = QStringLiteral("https://www.matroska.org/technical/tagging.html#targettypes");
-
-// The memo holds lines separated by LF; tag values keep CR LF, as the files have them.
-QString MemoToValue(const QString &Text)
-{
-    QString Value = Text;
-    return Value.replace(QLatin1Char('\n'), CRLF);
-}
-
-QString ValueToMemo(const QString &Value)
-{
-    QString Text = Value;
-    return Text.replace(CRLF, QStringLiteral("\n"));
-}
 
 // Tool runs and whole-document operations take a moment; the cursor says so on every way out.
 struct TWaitCursor
@@ -398,9 +387,11 @@ void TFormEditTagsTree::SaveClick()
     Guarded("Save", [&] {
         if (Model.Saving())
             return;
-        FUi->ButtonSave->setEnabled(false);
-        const bool Saved = Model.ApplyChanges();
-        FUi->ButtonSave->setEnabled(true);
+        bool Saved = false;
+        {
+            const TWindowContentLock Lock(*this);
+            Saved = Model.ApplyChanges();
+        }
         // A failed save keeps the window and its edits.
         if (Saved)
             close();
@@ -468,6 +459,18 @@ bool TFormEditTagsTree::SaveSettings()
     } catch (const std::exception &) {
         return false;
     }
+}
+
+// Esc reaches the window only when no control wanted it (an edit being typed takes its own
+// Esc), and then closes it, as in a dialog.
+void TFormEditTagsTree::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        Event->accept();
+        CancelClick();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
 }
 
 } // namespace velmora

@@ -63,6 +63,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
 
 private:
     struct TTargetEdit

@@ -2,6 +2,7 @@
 
 #include "ClampToScreens.h"
 #include "EditorWindowGeometry.h"
+#include "FieldEncodings.h"
 #include "IDialogs.h"
 #include "IStreamListHost.h"
 #include "LyricsFile.h"
@@ -11,6 +12,7 @@
 #include "TFormProcessingProgress.h"
 #include "TSettingsValues.h"
 #include "TTagClipboardNotifier.h"
+#include "TWindowContentLock.h"
 #include "TagClipboard.h"
 #include "TagsTreeListing.h"
 
@@ -42,21 +44,7 @@ namespace velmora {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QString TextFilesFilter = QStringLiteral("Text files (*.txt)");
-
-// The memos hold lines separated by CR LF, the way the tags keep them.
-QString MemoToValue(const QString &Text)
-{
-    QString Value = Text;
-    return Value.replace(QLatin1Char('\n'), CRLF);
-}
-
-QString ValueToMemo(const QString &Value)
-{
-    QString Text = Value;
-    return Text.replace(CRLF, QStringLiteral("\n"));
-}
 
 QString KindWord(TTagEditorKind Kind)
 {
@@ -726,6 +714,7 @@ void TTagDetailsForm::SaveClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         TTagEditorModel::TSaveOutcome Outcome = TTagEditorModel::TSaveOutcome::NotSaved;
         try {
+            const TWindowContentLock Lock(*this);
             Outcome = FModel->SaveClicked();
         } catch (...) {
             QApplication::restoreOverrideCursor();

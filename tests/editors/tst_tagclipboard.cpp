@@ -608,6 +608,37 @@ private slots:
         QVERIFY(!QFileInfo::exists(FBuilder.Path(QStringLiteral("never.mkv"))));
     }
 
+    // The save dialog asks only about the name as typed: an existing file that the added ending
+    // names is replaced only when the user says so.
+    void ExportAsksBeforeReplacingTheCompletedName()
+    {
+        const QString Source = MakeFile({});
+        TScriptedDialogs Dialogs;
+        TRecordingHost Host;
+        TVideoTagEditorModel Model(Host.Host);
+        Model.DummyFileName = QStringLiteral(VELMORA_DUMMY_MKV);
+        QVERIFY(Model.OpenFiles({Source}));
+        Model.Values.Title = QStringLiteral("Film");
+        TVideoEditorClipboard Clipboard(Model, Host.Host);
+        const QString Existing = FBuilder.WriteText(QStringLiteral("kept.xml"), QStringLiteral("<Tags/>\n"));
+        const QString Typed = Existing.chopped(4);
+        const QByteArray Before = FileBytes(Existing);
+
+        Dialogs.Files.enqueue({Typed});
+        Dialogs.FilterIndexes.enqueue(1);
+        Dialogs.Buttons.enqueue(IDialogs::dbNo);
+        QVERIFY(!Clipboard.ExportClicked());
+        QVERIFY2(Dialogs.Asked.last().startsWith(QStringLiteral("Confirmation: The file \"") + Existing),
+                 qPrintable(Dialogs.Asked.join(QLatin1Char('|'))));
+        QCOMPARE(FileBytes(Existing), Before);
+
+        Dialogs.Files.enqueue({Typed});
+        Dialogs.FilterIndexes.enqueue(1);
+        Dialogs.Buttons.enqueue(IDialogs::dbYes);
+        QVERIFY(Clipboard.ExportClicked());
+        QVERIFY(FileBytes(Existing).contains("Film"));
+    }
+
     void FilterExtension_data()
     {
         QTest::addColumn<QString>("Name");
