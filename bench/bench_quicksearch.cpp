@@ -5,8 +5,8 @@
 // (b) a search every file name matches divided by the same floor (goal at most 0.1; it runs no
 //     tool at all, checked with a logging mkvextract).
 // The worker runs on its own thread, as in the window; floors and searches are measured in turn
-// over three rounds, medians compared.
-// Usage: bench_quicksearch [N], N at least 2000 (the default).
+// over a few rounds, medians compared.
+// Usage: bench_quicksearch [N] [rounds], N at least 2000 (the default), 3 rounds by default.
 #include "BenchToolRuns.h"
 #include "EventGapMeter.h"
 #include "FixtureBuilder.h"
@@ -66,6 +66,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication Application(argc, argv);
     const int N = std::max(2000, argc > 1 ? std::atoi(argv[1]) : 2000);
+    const int Rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
+    // Figures appear as they are measured, also when the run is cut short.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     SetToolPathsFromProgramFolder(QString());
 
     FixtureBuilder Builder;
@@ -116,7 +119,7 @@ int main(int argc, char *argv[])
     }
 
     std::vector<qint64> Bare, Tagged, Named;
-    for (int Round = 0; Round < 3; ++Round) {
+    for (int Round = 0; Round < Rounds; ++Round) {
         QElapsedTimer Timer;
         Timer.start();
         for (const QString &File : std::as_const(Files)) {

@@ -148,7 +148,10 @@ void TQuickSearchThread::Execute()
     } catch (...) {
     }
     FFinished.store(true);
-    emit FReports.QuickSearchFinished();
+    try {
+        emit FReports.QuickSearchFinished();
+    } catch (...) {
+    }
 }
 
 } // namespace velmora
