@@ -116,6 +116,8 @@ TFormMain::TFormMain(TAppLog &AppLog, const TMainStartup &StartupValues, QWidget
 
 TFormMain::~TFormMain()
 {
+    // First: a running search reports to this window until it has ended.
+    StopQuickSearch();
     if (!FStartup.DirectMode) {
         // Each step runs even when one before it failed; the last line is always written. The
         // last list goes first, before anything that may wait on a tool.
@@ -159,6 +161,10 @@ void TFormMain::closeEvent(QCloseEvent *Event)
     CancelProcessing = true;
     if (FSeriesRun)
         FSeriesRun->Abandon();
+    // The quick search ends with the window, and what it found is not added behind it.
+    StopQuickSearch();
+    FQuickSearchClosed = true;
+    FQuickSearchReports.clear();
     QMainWindow::closeEvent(Event);
 }
 
@@ -457,6 +463,7 @@ void TFormMain::BuildMenusAndToolBars()
     QAction *Settings = AddCommand(QStringLiteral("Settings..."), QStringLiteral("SETTINGS"), Available);
     QAction *StopProcessing = AddCommand(QStringLiteral("Stop processing"), QStringLiteral("STOPPROCESSING"), Available);
     connect(StopProcessing, &QAction::triggered, this, &TFormMain::ToolButton1Click);
+    connect(StopProcessing, &QAction::triggered, this, &TFormMain::StopQuickSearch);
     connect(ShowLog, &QAction::triggered, this, &TFormMain::ToolButtonLogClick);
     connect(Settings, &QAction::triggered, this, &TFormMain::ToolButtonSettingsClick);
 
@@ -494,9 +501,10 @@ void TFormMain::BuildMenusAndToolBars()
     EditQuickSearch->setToolTip(QStringLiteral("Quick search by artist, title, album, TV show, TV episode."));
     EditQuickSearch->setMinimumWidth(DisplayScale().Scaled(160));
     EditQuickSearch->setMaximumWidth(DisplayScale().Scaled(220));
-    EditQuickSearch->setEnabled(NotYet);
+    connect(EditQuickSearch, &QLineEdit::returnPressed, this, &TFormMain::EditQuickSearchKeyDown);
     ToolBarStreamList->addWidget(EditQuickSearch);
-    QAction *QuickSearch = AddCommand(QStringLiteral("Quick search"), QStringLiteral("SEARCH"), NotYet);
+    QAction *QuickSearch = AddCommand(QStringLiteral("Quick search"), QStringLiteral("SEARCH"), Available);
+    connect(QuickSearch, &QAction::triggered, this, &TFormMain::ToolButtonQuickSearchClick);
     QuickSearch->setToolTip(QStringLiteral("Quick search by artist, title, album, TV show, TV episode."));
     ToolBarStreamList->addAction(QuickSearch);
     if (auto *Button = qobject_cast<QToolButton *>(ToolBarStreamList->widgetForAction(QuickSearch)))
@@ -810,27 +818,6 @@ void TFormMain::QuickSearchProgress(qint64 Progress, qint64 Total)
         return;
     ProgressBar->setMaximum(int(std::clamp<qint64>(Total, 0, INT_MAX)));
     ProgressBar->setValue(int(std::clamp<qint64>(Progress, 0, INT_MAX)));
-}
-
-void TFormMain::QuickSearchMatch(const QString &FileName)
-{
-    AddFileToList(FileName);
-}
-
-void TFormMain::StatusMessage(const QString &Status)
-{
-    if (!Status.isEmpty() && LabelStatus)
-        LabelStatus->setText(Status);
-}
-
-void TFormMain::QuickSearchFinished()
-{
-    QuickSearchThread = nullptr;
-    if (ProgressBar) {
-        ProgressBar->setMaximum(100);
-        ProgressBar->setValue(0);
-    ProgressBar->setTextVisible(false);
-    }
 }
 
 void TFormMain::LogMessage(const QString &Event, bool Debug)

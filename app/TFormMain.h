@@ -41,6 +41,7 @@ class TFormEditTagsTree;
 class TAppLog;
 class TFormLog;
 class TFormSettings;
+class TQuickSearchThread;
 class TThumbnailGrabber;
 class TVideoFrameThumbnailPanel;
 class TWorkerReports;
@@ -185,6 +186,14 @@ public:
     void ShowVideoFrameThumbnails1Click();
     TVideoFrameThumbnailPanel *FramePanel() const { return FFramePanel; }
 
+    // The quick search: the box's text (more than 2 characters) on Enter and from the button;
+    // without search folders the question, then the settings. A search started while another
+    // runs stops that one first. StopQuickSearch stops the running search and waits for it.
+    void QuickSearch(const QString &SearchString);
+    void EditQuickSearchKeyDown();
+    void ToolButtonQuickSearchClick();
+    void StopQuickSearch();
+
     // The window takes a worker's reports (quick search progress, matches, status, log lines).
     void ConnectWorkerReports(TWorkerReports *Reports);
 
@@ -198,7 +207,8 @@ public:
     TStreamList *StreamList = nullptr;
     // Names of the last list a stopped start-up load did not reach; written back at close.
     QStringList LastListNotLoaded;
-    QObject *QuickSearchThread = nullptr;
+    // The running quick search, owned by the window; none when no search runs.
+    TQuickSearchThread *QuickSearchThread = nullptr;
     QImage DefaultThumbnail;
     QImage FilmStripLeft;
     QImage FilmStripRight;
@@ -270,6 +280,9 @@ private:
     void StatusMessage(const QString &Status);
     void QuickSearchFinished();
     void LogMessage(const QString &Event, bool Debug);
+    // Adds the quick search hits that arrived, one at a time: adding lets events run, and a hit
+    // arriving then waits its turn instead of nesting; during a long run they wait for its end.
+    void AddQuickSearchMatches();
     void EntryFrameGrabbed(const QString &FileName, const QImage &Picture);
 
     TAppLog &FAppLog;
@@ -288,6 +301,13 @@ private:
     TFormLog *FFormLog = nullptr;
     TAboutBox *FFormAbout = nullptr;
     TFormAdvancedSearch *FFormAdvancedSearch = nullptr;
+    // Quick search reports waiting for the hit being added: (true, file name) for a hit, (false,
+    // text) for a status text, which must not overtake the hits reported before it.
+    QList<QPair<bool, QString>> FQuickSearchReports;
+    bool FAddingQuickSearchMatches = false;
+    bool FQuickSearchRetryPending = false;
+    // Set when the window closes: hits still on their way are not added behind it.
+    bool FQuickSearchClosed = false;
     QFileSystemModel *FFolderModel = nullptr;
     TThumbnailGrabber *FThumbnailGrabber = nullptr;
     TVideoFrameThumbnailPanel *FFramePanel = nullptr;

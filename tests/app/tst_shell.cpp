@@ -422,11 +422,11 @@ private slots:
               "Apply Tag Template To All Selected Files...", "Edit tags...", "Edit Selected File(s) Tags As Video...",
               "Create New Video Tag Template...", "Edit An Existing Video Tag Template...", "Rename...",
               "Advanced search...", "Edit Selected File(s) Tags As Audio...", "Create New Audio Tag Template...",
-              "Edit An Existing Audio Tag Template...", "Auto tag series...", "Show Video Frame Thumbnails", "Edit tags tree..."})
+              "Edit An Existing Audio Tag Template...", "Auto tag series...", "Show Video Frame Thumbnails", "Edit tags tree...",
+              "Quick search"})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
-             {"Edit cover arts...", "IMDb look-up", "Play", "Quick search",
-              "Display IMDb Details Webpage Panel"})
+             {"Edit cover arts...", "IMDb look-up", "Play", "Display IMDb Details Webpage Panel"})
             QTest::newRow(Caption) << Caption << false;
     }
     void CommandsAndTheirState()

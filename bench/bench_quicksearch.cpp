@@ -1,0 +1,145 @@
+// The quick search worker over a tree of N real files (copies of a few tagged fixtures spread
+// over nested folders) and prints:
+// (a) a search that has to read every file's tags divided by N bare `mkvextract tags` runs on the
+//     same files, started through the same runner in the same run (goal at most 1.15);
+// (b) a search every file name matches divided by the same floor (goal at most 0.1; it runs no
+//     tool at all, checked with a logging mkvextract).
+// The worker runs on its own thread, as in the window; floors and searches are measured in turn
+// over a few rounds, medians compared.
+// Usage: bench_quicksearch [N] [rounds], N at least 2000 (the default), 3 rounds by default.
+#include "BenchToolRuns.h"
+#include "EventGapMeter.h"
+#include "FixtureBuilder.h"
+#include "MKVToolPaths.h"
+#include "TQuickSearchThread.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace velmora;
+using namespace velmora::test;
+using namespace velmora::bench;
+
+namespace {
+
+struct TSearchRun
+{
+    qint64 Nanoseconds = 0;
+    int Matches = 0;
+    qint64 Candidates = 0;
+};
+
+TSearchRun Search(const QString &Text, const QString &Root)
+{
+    TSearchRun Result;
+    TQuickSearchThread Worker(Text, true, {Root});
+    QEventLoop Loop;
+    QObject::connect(&Worker.Reports(), &TWorkerReports::QuickSearchMatch, &Loop, [&] { ++Result.Matches; },
+                     Qt::QueuedConnection);
+    QObject::connect(&Worker.Reports(), &TWorkerReports::QuickSearchFinished, &Loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    QElapsedTimer Timer;
+    Timer.start();
+    Worker.Start();
+    Loop.exec();
+    Result.Nanoseconds = Timer.nsecsElapsed();
+    Result.Candidates = Worker.Progress();
+    return Result;
+}
+
+int Lines(const QString &FileName)
+{
+    QFile File(FileName);
+    return File.open(QIODevice::ReadOnly) ? int(File.readAll().count('\n')) : 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication Application(argc, argv);
+    const int N = std::max(2000, argc > 1 ? std::atoi(argv[1]) : 2000);
+    const int Rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
+    // Figures appear as they are measured, also when the run is cut short.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    SetToolPathsFromProgramFolder(QString());
+
+    FixtureBuilder Builder;
+    const char *const Titles[] = {"Night Train", "Day Boat", "Morning Walk", "Evening Needle"};
+    QStringList Sources;
+    for (const char *Title : Titles) {
+        FixtureRecipe Recipe;
+        Recipe.TagsXml = QStringLiteral("<Tags><Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>"
+                                        "<Simple><Name>TITLE</Name><String>%1</String></Simple></Tag>"
+                                        "<Tag><Targets><TargetTypeValue>70</TargetTypeValue></Targets>"
+                                        "<Simple><Name>TITLE</Name><String>Saga</String></Simple></Tag></Tags>")
+                             .arg(QLatin1String(Title));
+        const QString Made = Builder.Make(Recipe);
+        if (Made.isEmpty()) {
+            std::fprintf(stderr, "fixture failed: %s\n", qPrintable(Builder.LastError()));
+            return 1;
+        }
+        Sources << Made;
+    }
+    const QString Root = Builder.Path(QStringLiteral("library/"));
+    QStringList Files;
+    for (int i = 0; i < N; ++i) {
+        const QString Folder = Root + QStringLiteral("Shelf %1/Box %2/").arg(i % 20).arg((i / 20) % 5);
+        QDir().mkpath(Folder);
+        const QString Target = Folder + QStringLiteral("Film %1.mkv").arg(i);
+        if (!QFile::copy(Sources[i % Sources.size()], Target)) {
+            std::fprintf(stderr, "copy failed: %s\n", qPrintable(Target));
+            return 1;
+        }
+        Files << Target;
+    }
+    const QString Scratch = Builder.Path(QStringLiteral("bare.xml"));
+
+    // The search every name matches runs no tool: checked once with a logging mkvextract.
+    {
+        const QString Log = Builder.Path(QStringLiteral("runs.log"));
+        const QString Real = MKVExtractPath;
+        const QString Wrapper = Builder.WriteText(QStringLiteral("mkvextract-logging"),
+                                                  QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec '%2' \"$@\"\n").arg(Log, Real));
+        QFile::setPermissions(Wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        MKVExtractPath = Wrapper;
+        const TSearchRun Named = Search(QStringLiteral("film "), Root);
+        MKVExtractPath = Real;
+        std::printf("tool runs of the search every name matches, over %d files: %d (%d matches)\n", N, Lines(Log),
+                    Named.Matches);
+        if (Lines(Log) != 0 || Named.Matches != N)
+            return 1;
+    }
+
+    std::vector<qint64> Bare, Tagged, Named;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        QElapsedTimer Timer;
+        Timer.start();
+        for (const QString &File : std::as_const(Files)) {
+            Run(MKVExtractTagsCommand(File, Scratch), File);
+            QFile::remove(Scratch);
+        }
+        Bare.push_back(Timer.nsecsElapsed());
+        const TSearchRun ByTag = Search(QStringLiteral("needle"), Root);
+        if (ByTag.Candidates != N || ByTag.Matches != N / 4) {
+            std::fprintf(stderr, "the tag search looked at %lld files and found %d\n", ByTag.Candidates, ByTag.Matches);
+            return 1;
+        }
+        Tagged.push_back(ByTag.Nanoseconds);
+        Named.push_back(Search(QStringLiteral("film "), Root).Nanoseconds);
+    }
+    const double Floor = double(Median(Bare));
+    const double TagRatio = double(Median(Tagged)) / Floor;
+    const double NameRatio = double(Median(Named)) / Floor;
+    std::printf("floor: %d bare mkvextract runs: %.0f ms\n", N, Floor / 1e6);
+    std::printf("(a) tag search / floor: %.3f (goal at most 1.15)\n", TagRatio);
+    std::printf("(b) name search / floor: %.4f (goal at most 0.1)\n", NameRatio);
+    return TagRatio <= 1.15 && NameRatio <= 0.1 ? 0 : 2;
+}

@@ -1,0 +1,157 @@
+#include "TQuickSearchThread.h"
+
+#include "MKVResultCodes.h"
+#include "TFilesProcess.h"
+#include "TMKVTags.h"
+
+#include <QThread>
+
+namespace velmora {
+
+namespace {
+
+const QString Extensions[] = {QStringLiteral(".MKV"), QStringLiteral(".MKA"), QStringLiteral(".MKS"),
+                              QStringLiteral(".MK3D")};
+
+// The tag texts a quick search looks at besides the name: the artist of the album or movie
+// level and the titles of the levels people name things by.
+struct TCandidateTag
+{
+    const char *Name;
+    const char *Level;
+};
+const TCandidateTag CandidateTags[] = {{"ARTIST", "30"}, {"TITLE", "30"}, {"TITLE", "50"}, {"TITLE", "70"}, {"TITLE", "60"}};
+
+QString FileNameOnly(const QString &FileName)
+{
+    return FileName.mid(FileName.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+TQuickSearchThread::TQuickSearchThread(const QString &SearchString, bool CountFiles, const QStringList &Folders)
+    : FSearchString(SearchString), FCountFiles(CountFiles), FFolders(Folders)
+{
+    // Deep copies: the caller's strings may change while the walk runs.
+    FSearchString.detach();
+    FFolders.detach();
+}
+
+TQuickSearchThread::~TQuickSearchThread()
+{
+    Terminate();
+    WaitFor();
+}
+
+void TQuickSearchThread::Start()
+{
+    if (FThread)
+        return;
+    FThread.reset(QThread::create([this] { Execute(); }));
+    FThread->start();
+}
+
+void TQuickSearchThread::WaitFor()
+{
+    if (FThread)
+        FThread->wait();
+}
+
+bool TQuickSearchThread::AcceptedExtension(const QString &FileName)
+{
+    const QString Name = FileNameOnly(FileName);
+    const qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
+    if (Dot < 0)
+        return false;
+    const QString Extension = Name.mid(Dot).toUpper();
+    for (const QString &Accepted : Extensions)
+        if (Extension == Accepted)
+            return true;
+    return false;
+}
+
+bool TQuickSearchThread::Examine(TMKVTags &Tags, const QString &FileName) const
+{
+    // The name needs no tool run: a file it matches is a hit whatever its tags say.
+    if (FileNameOnly(FileName).contains(FSearchString, Qt::CaseInsensitive))
+        return true;
+    if (Tags.LoadFromFile(FileName, false) != mkvrcSuccess)
+        return false;
+    for (const TCandidateTag &Tag : CandidateTags)
+        if (Tags.GetText(QLatin1String(Tag.Name), QLatin1String(Tag.Level)).contains(FSearchString, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void TQuickSearchThread::Execute()
+{
+    qint64 Matches = 0;
+    // Nothing may leave the thread: an exception there ends the program.
+    try {
+        TMKVTags Tags;
+        FProgress = 0;
+        qint64 Total = 0;
+        const auto Prepare = [this](TFilesProcess &Walk, const QString &Folder) {
+            Walk.Path = Folder;
+            Walk.OnFolder = [this](TFilesProcess &, const QString &, bool &Abort) { Abort = Terminated(); };
+            Walk.OnFileAcceptCallback = [this](TFilesProcess &, const QString &FileName, bool &Abort, bool &Accept) {
+                Abort = Terminated();
+                Accept = AcceptedExtension(FileName);
+            };
+        };
+
+        emit FReports.StatusMessage(QStringLiteral("Counting files for search..."));
+        if (FCountFiles) {
+            for (const QString &Folder : std::as_const(FFolders)) {
+                // An empty folder would make the walk take every drive.
+                if (Folder.isEmpty() || Terminated())
+                    continue;
+                TFilesProcess Walk;
+                Prepare(Walk, Folder);
+                Total += Walk.Count();
+            }
+        }
+
+        emit FReports.StatusMessage(QStringLiteral("Searching for: \"") + FSearchString + QStringLiteral("\"..."));
+        for (const QString &Folder : std::as_const(FFolders)) {
+            if (Folder.isEmpty() || Terminated())
+                continue;
+            // A walk per folder: a file in two listed folders is met, and reported, twice, while
+            // a link inside one folder back up its own tree is walked once.
+            TFilesProcess Walk;
+            Prepare(Walk, Folder);
+            Walk.FileProcessCallback = [&](TFilesProcess &, const QString &FileName, qint64, bool &Abort) {
+                if (Terminated()) {
+                    Abort = true;
+                    return;
+                }
+                if (Total != 0)
+                    emit FReports.QuickSearchProgress(++FProgress, Total);
+                bool Hit = false;
+                try {
+                    Hit = Examine(Tags, FileName);
+                } catch (...) {
+                    // A file that cannot be examined is a miss; the walk goes on.
+                }
+                if (Hit) {
+                    ++Matches;
+                    emit FReports.QuickSearchMatch(FileName);
+                }
+            };
+            Walk.Execute();
+        }
+    } catch (...) {
+        // The count found so far is still reported, and the window still hears the end.
+    }
+    try {
+        emit FReports.StatusMessage(QStringLiteral("Quick search found %1 matches for \"%2\".").arg(QString::number(Matches), FSearchString));
+    } catch (...) {
+    }
+    FFinished.store(true);
+    try {
+        emit FReports.QuickSearchFinished();
+    } catch (...) {
+    }
+}
+
+} // namespace velmora
