@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  qt6-webengine-dev libqt6sql6-sqlite
   libfreeimage-dev libmediainfo-dev libmediainfo0v5 mediainfo
   libavformat-dev libavcodec-dev libavutil-dev libasound2-dev
   mkvtoolnix ffmpeg
