@@ -1,10 +1,9 @@
 #include "TFormHintSeries.h"
 
-#include "ILog.h"
+#include "SettingsSaveLogged.h"
 #include "TSettingsValues.h"
 #include "ui_TFormHintSeries.h"
 
-#include <exception>
 
 namespace velmora {
 
@@ -37,13 +36,7 @@ void TFormHintSeries::ButtonCancelClick()
 void TFormHintSeries::done(int Result)
 {
     QDialog::done(Result);
-    // A settings file that cannot be written must not stop the command that asked.
-    try {
-        if (FSaveSettings)
-            FSaveSettings();
-    } catch (const std::exception &Error) {
-        ILog::Current().Log(QStringLiteral("Error while saving settings: ") + QString::fromLocal8Bit(Error.what()), false);
-    }
+    SaveSettingsLogged(FSaveSettings);
 }
 
 } // namespace velmora

@@ -10,6 +10,7 @@
 //     20,000 SimpleTags nested 6 deep (goal under 1 s), and the time of one scroll step with its
 //     painting against a frame at 60 per second.
 // Usage: bench_treeeditor [N], N at least 200 (the default).
+#include "BenchToolRuns.h"
 #include "EventGapMeter.h"
 #include "FixtureBuilder.h"
 #include "MKVResultCodes.h"
@@ -53,18 +54,9 @@ const QString FileTags = QStringLiteral(
     "    <Simple><Name>DATE_RELEASED</Name><String>2001</String></Simple></Tag>\n"
     "</Tags>\n");
 
-void Run(const TToolCommand &Command, const QString &Media, bool Reading)
-{
-    const int Code = RunToolWithResult(Command, Reading ? ReadingRunOptions() : TToolRunOptions{}).ExitCode;
-    if (Code != 0 && Code != 1) {
-        std::fprintf(stderr, "a bare run of %s failed on %s\n", qPrintable(Command.Program), qPrintable(Media));
-        std::exit(1);
-    }
-}
-
 // The tool runs of one saved file, in nanoseconds: the tags file written beside it and given to
 // mkvpropedit, then the entry's info report and tags read again.
-qint64 TimeBareFile(const QString &Media, const QStringList &Xml, const QString &Scratch)
+qint64 TimeBareTreeSave(const QString &Media, const QStringList &Xml, const QString &Scratch)
 {
     QElapsedTimer Timer;
     Timer.start();
@@ -164,7 +156,7 @@ int main(int argc, char *argv[])
     for (size_t h = 0; h < Editors.size(); ++h) {
         const int From = int(h) * Chunk;
         for (int i = From; i < std::min(Count, From + Chunk); ++i) {
-            const qint64 Took = TimeBareFile(Bare.at(i), Xml, Scratch);
+            const qint64 Took = TimeBareTreeSave(Bare.at(i), Xml, Scratch);
             BareTotal += Took;
             LongestBareFile = std::max(LongestBareFile, Took);
             BareFiles.push_back(Took);

@@ -115,7 +115,7 @@ void TSeriesTagRun::LoadFile()
         const TTagFieldValues &Values = FEditor->Values;
         const QString SearchText = !Values.Show.isEmpty()    ? Values.Show
                                    : !Values.Title.isEmpty() ? Values.Title
-                                                             : FileNameWithoutExtension(FileName);
+                                                             : SeriesSearchTextFromFileName(FileName);
         FInFile = false;
         if (!FChooseShow || !FChooseShow(SearchText, FChoice)) {
             Finish(false);

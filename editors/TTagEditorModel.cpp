@@ -7,6 +7,7 @@
 #include "LookUpAddresses.h"
 #include "LoadStreamItem.h"
 #include "MKVResultCodes.h"
+#include "TBusyFlag.h"
 #include "TLongRun.h"
 #include "TMKVInfoReport.h"
 #include "TSettingsValues.h"
@@ -340,14 +341,9 @@ bool TTagEditorModel::ChooseTemplateFile()
 
 bool TTagEditorModel::ApplyChanges()
 {
-    if (FSaving)
+    const TBusyFlag Saving(FSaving);
+    if (!Saving.Entered())
         return false;
-    FSaving = true;
-    const struct TSavingEnd
-    {
-        bool &Flag;
-        ~TSavingEnd() { Flag = false; }
-    } SavingEnd{FSaving};
 
     const QStringList Names = StreamNames;
     const int Count = int(Names.size());

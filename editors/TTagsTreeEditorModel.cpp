@@ -4,6 +4,7 @@
 #include "IStreamListHost.h"
 #include "LoadStreamItem.h"
 #include "MKVResultCodes.h"
+#include "TBusyFlag.h"
 #include "TLongRun.h"
 #include "TTagNodeCopy.h"
 #include "TagFileTransfer.h"
@@ -130,7 +131,8 @@ bool TTagsTreeEditorModel::CopyNodeClick(const QModelIndex &Selected)
 {
     if (!Selected.isValid())
         return false;
-    const TMKVTag *Tag = Tree.BranchTag(Selected);
+    // A "Simple tag" node stands for the tag it wraps.
+    const TMKVTag *Tag = Tree.Kind(Selected) == K::SimpleTagList ? Tree.Node(Selected)->Tag : Tree.BranchTag(Selected);
     if (!Tag) {
         Inform(QStringLiteral("Please select a root tag or a tag branch first!"));
         return false;
@@ -260,14 +262,9 @@ bool TTagsTreeEditorModel::ExportToFile(const QString &Name)
 
 bool TTagsTreeEditorModel::ApplyChanges()
 {
-    if (FSaving)
+    const TBusyFlag Saving(FSaving);
+    if (!Saving.Entered())
         return false;
-    FSaving = true;
-    const struct TSavingEnd
-    {
-        bool &Flag;
-        ~TSavingEnd() { Flag = false; }
-    } SavingEnd{FSaving};
 
     const QStringList Names = StreamNames.isEmpty() ? QStringList{FileName} : StreamNames;
     const int Count = int(Names.size());

@@ -451,7 +451,11 @@ bool TTagsTreeModel::DeleteNode(const QModelIndex &Index, QModelIndex *SelectAft
             FDocument.Delete(RootTag);
             Rebuild();
         } else {
-            RemoveNodes(FRoot.get(), Node->Row, Node->Row, [this, RootTag] { FDocument.Delete(RootTag); });
+            // The tag that moves up into the deleted one's place (or the new last one) is selected,
+            // so deleting several tags in a row needs no click in between.
+            const int Row = Node->Row;
+            RemoveNodes(FRoot.get(), Row, Row, [this, RootTag] { FDocument.Delete(RootTag); });
+            After = index(std::min(Row, rowCount() - 1), 0);
         }
         break;
     }

@@ -1,5 +1,7 @@
 #include "EpisodeRules.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace velmora {
@@ -87,6 +89,20 @@ QString FileNameWithoutExtension(const QString &FileName)
     if (Dot >= 0)
         Name.truncate(Dot);
     return Name;
+}
+
+QString SeriesSearchTextFromFileName(const QString &FileName)
+{
+    const QString Bare = FileNameWithoutExtension(FileName);
+    static const QRegularExpression Mark(QStringLiteral("[Ss]\\d{1,3}[ ._-]?[Ee]\\d{1,3}"));
+    static const QRegularExpression Separators(QStringLiteral("[._]+"));
+    const qsizetype At = Bare.indexOf(Mark);
+    QString Show = At >= 0 ? Bare.left(At) : Bare;
+    Show.replace(Separators, QStringLiteral(" "));
+    Show = Show.simplified();
+    while (Show.endsWith(QLatin1Char('-')))
+        Show = Show.chopped(1).trimmed();
+    return Show.isEmpty() ? Bare : Show;
 }
 
 bool ExtractSeasonEpisode(const QString &FileName, int &Season, int &Episode)

@@ -17,4 +17,9 @@ QString FileNameWithoutExtension(const QString &FileName);
 // the last attempt and must not be used.
 bool ExtractSeasonEpisode(const QString &FileName, int &Season, int &Episode);
 
+// What a series search starts from when the file has no show or title tag: the bare name cut
+// before its first "SxxEyy" mark, with dots and underscores as blanks ("Throne.Game.S02E01.mkv"
+// gives "Throne Game"); the whole bare name when nothing is left before the mark.
+QString SeriesSearchTextFromFileName(const QString &FileName);
+
 } // namespace velmora

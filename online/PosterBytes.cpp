@@ -1,36 +1,17 @@
 #include "PosterBytes.h"
 
+#include "FreeImageBitmap.h"
+
 #include <FreeImage.h>
 
 #include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
-#include <cstring>
-#include <mutex>
 
 namespace velmora::PosterBytes {
 
 namespace {
-
-void InitialiseFreeImage()
-{
-    static std::once_flag Once;
-    std::call_once(Once, [] { FreeImage_Initialise(FALSE); });
-}
-
-// Frees FreeImage objects on every way out.
-struct TDib {
-    FIBITMAP *Bitmap = nullptr;
-    explicit TDib(FIBITMAP *B) : Bitmap(B) {}
-    ~TDib()
-    {
-        if (Bitmap)
-            FreeImage_Unload(Bitmap);
-    }
-    TDib(const TDib &) = delete;
-    TDib &operator=(const TDib &) = delete;
-};
 
 struct TMemory {
     FIMEMORY *Memory = nullptr;
@@ -120,27 +101,18 @@ QImage DecodeScaled(const QByteArray &Bytes, QSize Box)
     if (!Memory.Memory)
         return {};
     const FREE_IMAGE_FORMAT Format = FormatBySignature(Bytes) == TFormat::Jpeg ? FIF_JPEG : FIF_PNG;
-    TDib Loaded(FreeImage_LoadFromMemory(Format, Memory.Memory, 0));
-    if (!Loaded.Bitmap)
+    TFreeImageBitmap Loaded(FreeImage_LoadFromMemory(Format, Memory.Memory, 0));
+    if (!Loaded.Bitmap())
         return {};
-    TDib Wide(FreeImage_ConvertTo32Bits(Loaded.Bitmap));
-    if (!Wide.Bitmap)
+    TFreeImageBitmap Wide(FreeImage_ConvertTo32Bits(Loaded.Bitmap()));
+    if (!Wide.Bitmap())
         return {};
     const QSize Target =
-        FittedSize(QSize(int(FreeImage_GetWidth(Wide.Bitmap)), int(FreeImage_GetHeight(Wide.Bitmap))), Box);
+        FittedSize(QSize(int(FreeImage_GetWidth(Wide.Bitmap())), int(FreeImage_GetHeight(Wide.Bitmap()))), Box);
     if (Target.isEmpty())
         return {};
-    TDib Scaled(FreeImage_Rescale(Wide.Bitmap, Target.width(), Target.height(), FILTER_LANCZOS3));
-    if (!Scaled.Bitmap || FreeImage_GetBPP(Scaled.Bitmap) != 32)
-        return {};
-    QImage Image(Target, QImage::Format_ARGB32);
-    if (Image.isNull())
-        return {};
-    // FreeImage keeps rows bottom-up, blue-green-red-alpha in memory, as ARGB32 on little endian.
-    for (int y = 0; y < Target.height(); ++y)
-        std::memcpy(Image.scanLine(y), FreeImage_GetScanLine(Scaled.Bitmap, Target.height() - 1 - y),
-                    size_t(Target.width()) * 4);
-    return Image;
+    const TFreeImageBitmap Scaled(FreeImage_Rescale(Wide.Bitmap(), Target.width(), Target.height(), FILTER_LANCZOS3));
+    return ImageFromBitmap32(Scaled.Bitmap());
 }
 
 } // namespace velmora::PosterBytes

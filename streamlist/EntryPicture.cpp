@@ -1,5 +1,6 @@
 #include "EntryPicture.h"
 
+#include "FreeImageBitmap.h"
 #include "MKVResultCodes.h"
 #include "MKVToolPaths.h"
 #include "TMKVCoverArts.h"
@@ -18,47 +19,10 @@
 #include <QUrl>
 
 #include <array>
-#include <cstring>
-#include <mutex>
 
 namespace velmora {
 
 namespace {
-
-void InitialiseFreeImage()
-{
-    static std::once_flag Once;
-    std::call_once(Once, [] { FreeImage_Initialise(FALSE); });
-}
-
-// Frees a FreeImage bitmap on every way out.
-struct TDib
-{
-    FIBITMAP *Bitmap = nullptr;
-    explicit TDib(FIBITMAP *B) : Bitmap(B) {}
-    ~TDib()
-    {
-        if (Bitmap)
-            FreeImage_Unload(Bitmap);
-    }
-    TDib(const TDib &) = delete;
-    TDib &operator=(const TDib &) = delete;
-};
-
-// A 32-bit FreeImage bitmap (bottom-up, blue-green-red-alpha in memory) as a QImage.
-QImage FromDib(FIBITMAP *Bitmap)
-{
-    const int Width = int(FreeImage_GetWidth(Bitmap));
-    const int Height = int(FreeImage_GetHeight(Bitmap));
-    if (Width <= 0 || Height <= 0 || FreeImage_GetBPP(Bitmap) != 32)
-        return {};
-    QImage Image(Width, Height, QImage::Format_ARGB32);
-    if (Image.isNull())
-        return {};
-    for (int y = 0; y < Height; ++y)
-        std::memcpy(Image.scanLine(y), FreeImage_GetScanLine(Bitmap, Height - 1 - y), size_t(Width) * 4);
-    return Image;
-}
 
 QImage Finished(const QImage &Image)
 {
@@ -90,19 +54,19 @@ QImage DecodePicture(const QString &FileName)
         Format = FreeImage_GetFIFFromFilename(Path.constData());
     if (Format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(Format))
         return {};
-    TDib Loaded(FreeImage_Load(Format, Path.constData(), 0));
-    if (!Loaded.Bitmap)
+    TFreeImageBitmap Loaded(FreeImage_Load(Format, Path.constData(), 0));
+    if (!Loaded.Bitmap())
         return {};
-    FIBITMAP *Source = Loaded.Bitmap;
+    FIBITMAP *Source = Loaded.Bitmap();
     // Pictures of 16 bits per channel and the like come down to ordinary ones first.
-    TDib Standard(FreeImage_GetImageType(Source) == FIT_BITMAP ? nullptr : FreeImage_ConvertToStandardType(Source, TRUE));
-    if (Standard.Bitmap)
-        Source = Standard.Bitmap;
+    TFreeImageBitmap Standard(FreeImage_GetImageType(Source) == FIT_BITMAP ? nullptr : FreeImage_ConvertToStandardType(Source, TRUE));
+    if (Standard.Bitmap())
+        Source = Standard.Bitmap();
     else if (FreeImage_GetImageType(Source) != FIT_BITMAP)
         return {};
     // Converting to 32 bits gives pictures without alpha an opaque alpha channel.
-    TDib Converted(FreeImage_ConvertTo32Bits(Source));
-    return Converted.Bitmap ? FromDib(Converted.Bitmap) : QImage();
+    TFreeImageBitmap Converted(FreeImage_ConvertTo32Bits(Source));
+    return Converted.Bitmap() ? ImageFromBitmap32(Converted.Bitmap()) : QImage();
 }
 
 QImage ShrinkToFit(const QImage &Picture, QSize Box)
@@ -114,14 +78,14 @@ QImage ShrinkToFit(const QImage &Picture, QSize Box)
     const QSize Target = FittedSize(Picture.size(), Box);
     InitialiseFreeImage();
     QImage Source = Picture.convertToFormat(QImage::Format_ARGB32);
-    TDib Dib(FreeImage_ConvertFromRawBits(Source.bits(), Source.width(), Source.height(), int(Source.bytesPerLine()),
+    TFreeImageBitmap Dib(FreeImage_ConvertFromRawBits(Source.bits(), Source.width(), Source.height(), int(Source.bytesPerLine()),
                                           32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE));
-    if (!Dib.Bitmap)
+    if (!Dib.Bitmap())
         return {};
-    TDib Scaled(FreeImage_Rescale(Dib.Bitmap, Target.width(), Target.height(), FILTER_LANCZOS3));
-    if (!Scaled.Bitmap)
+    TFreeImageBitmap Scaled(FreeImage_Rescale(Dib.Bitmap(), Target.width(), Target.height(), FILTER_LANCZOS3));
+    if (!Scaled.Bitmap())
         return {};
-    QImage Result = FromDib(Scaled.Bitmap);
+    QImage Result = ImageFromBitmap32(Scaled.Bitmap());
     return Picture.format() == QImage::Format_ARGB32_Premultiplied ? Finished(Result) : Result;
 }
 

@@ -1,5 +1,6 @@
 #include "VideoFrameGrab.h"
 
+#include "FreeImageBitmap.h"
 #include "MKVToolPaths.h"
 #include "MillisecondsToTimeText.h"
 #include "TMediaInfoVideo.h"
@@ -11,26 +12,10 @@
 #include <QFile>
 
 #include <cmath>
-#include <cstring>
-#include <mutex>
 
 namespace velmora {
 
 namespace {
-
-// Frees a FreeImage bitmap on every way out.
-struct TDib
-{
-    FIBITMAP *Bitmap = nullptr;
-    explicit TDib(FIBITMAP *B) : Bitmap(B) {}
-    ~TDib()
-    {
-        if (Bitmap)
-            FreeImage_Unload(Bitmap);
-    }
-    TDib(const TDib &) = delete;
-    TDib &operator=(const TDib &) = delete;
-};
 
 int RoundHalfEven(double Value)
 {
@@ -91,29 +76,21 @@ QImage LoadFrameAtSize(const QString &FileName, QSize Size)
 {
     if (Size.isEmpty())
         return {};
-    static std::once_flag Once;
-    std::call_once(Once, [] { FreeImage_Initialise(FALSE); });
+    InitialiseFreeImage();
     const QByteArray Path = QFile::encodeName(FileName);
     const FREE_IMAGE_FORMAT Format = FreeImage_GetFileType(Path.constData(), 0);
     if (Format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(Format))
         return {};
-    const TDib Loaded(FreeImage_Load(Format, Path.constData(), 0));
-    if (!Loaded.Bitmap || FreeImage_GetImageType(Loaded.Bitmap) != FIT_BITMAP)
+    const TFreeImageBitmap Loaded(FreeImage_Load(Format, Path.constData(), 0));
+    if (!Loaded.Bitmap() || FreeImage_GetImageType(Loaded.Bitmap()) != FIT_BITMAP)
         return {};
-    const TDib Scaled(FreeImage_Rescale(Loaded.Bitmap, Size.width(), Size.height(), FILTER_LANCZOS3));
-    if (!Scaled.Bitmap)
+    const TFreeImageBitmap Scaled(FreeImage_Rescale(Loaded.Bitmap(), Size.width(), Size.height(), FILTER_LANCZOS3));
+    if (!Scaled.Bitmap())
         return {};
-    const TDib Converted(FreeImage_ConvertTo32Bits(Scaled.Bitmap));
-    if (!Converted.Bitmap || int(FreeImage_GetWidth(Converted.Bitmap)) != Size.width() ||
-        int(FreeImage_GetHeight(Converted.Bitmap)) != Size.height())
+    const TFreeImageBitmap Converted(FreeImage_ConvertTo32Bits(Scaled.Bitmap()));
+    QImage Image = ImageFromBitmap32(Converted.Bitmap());
+    if (Image.size() != Size)
         return {};
-    QImage Image(Size, QImage::Format_ARGB32);
-    if (Image.isNull())
-        return {};
-    // FreeImage keeps its rows bottom-up, blue-green-red-alpha in memory like Format_ARGB32.
-    for (int y = 0; y < Size.height(); ++y)
-        std::memcpy(Image.scanLine(y), FreeImage_GetScanLine(Converted.Bitmap, Size.height() - 1 - y),
-                    size_t(Size.width()) * 4);
     for (int y = 0; y < Size.height(); ++y) {
         auto *Line = reinterpret_cast<QRgb *>(Image.scanLine(y));
         for (int x = 0; x < Size.width(); ++x)

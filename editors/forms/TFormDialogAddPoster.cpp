@@ -1,10 +1,9 @@
 #include "TFormDialogAddPoster.h"
 
 #include "EditorTmdbFill.h"
-#include "ILog.h"
+#include "SettingsSaveLogged.h"
 #include "ui_TFormDialogAddPoster.h"
 
-#include <exception>
 
 namespace velmora {
 
@@ -50,13 +49,7 @@ void TFormDialogAddPoster::closeEvent(QCloseEvent *Event)
 void TFormDialogAddPoster::done(int Result)
 {
     QDialog::done(Result);
-    // A settings file that cannot be written must not take the editor down with it.
-    try {
-        if (FSaveSettings)
-            FSaveSettings();
-    } catch (const std::exception &Error) {
-        ILog::Current().Log(QStringLiteral("Error while saving settings: ") + QString::fromLocal8Bit(Error.what()), false);
-    }
+    SaveSettingsLogged(FSaveSettings);
 }
 
 } // namespace velmora

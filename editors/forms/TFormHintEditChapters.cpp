@@ -1,10 +1,9 @@
 #include "TFormHintEditChapters.h"
 
-#include "ILog.h"
+#include "SettingsSaveLogged.h"
 #include "TSettingsValues.h"
 #include "ui_TFormHintEditChapters.h"
 
-#include <exception>
 
 namespace velmora {
 
@@ -32,13 +31,7 @@ void TFormHintEditChapters::reject() { ButtonOKClick(); }
 void TFormHintEditChapters::done(int Result)
 {
     QDialog::done(Result);
-    // A settings file that cannot be written must not take the editor down with it.
-    try {
-        if (FSaveSettings)
-            FSaveSettings();
-    } catch (const std::exception &Error) {
-        ILog::Current().Log(QStringLiteral("Error while saving settings: ") + QString::fromLocal8Bit(Error.what()), false);
-    }
+    SaveSettingsLogged(FSaveSettings);
 }
 
 } // namespace velmora

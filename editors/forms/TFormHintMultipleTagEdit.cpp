@@ -1,10 +1,9 @@
 #include "TFormHintMultipleTagEdit.h"
 
-#include "ILog.h"
+#include "SettingsSaveLogged.h"
 #include "TSettingsValues.h"
 #include "ui_TFormHintMultipleTagEdit.h"
 
-#include <exception>
 
 namespace velmora {
 
@@ -51,13 +50,7 @@ void TFormHintMultipleTagEdit::closeEvent(QCloseEvent *Event)
 void TFormHintMultipleTagEdit::done(int Result)
 {
     QDialog::done(Result);
-    // A settings file that cannot be written must not take the editor down with it.
-    try {
-        if (FSaveSettings)
-            FSaveSettings();
-    } catch (const std::exception &Error) {
-        ILog::Current().Log(QStringLiteral("Error while saving settings: ") + QString::fromLocal8Bit(Error.what()), false);
-    }
+    SaveSettingsLogged(FSaveSettings);
 }
 
 } // namespace velmora

@@ -328,7 +328,7 @@ void TestSeriesTagRun::TheRunAsAWhole()
     // Nothing asked: a series run reports in the log only.
     QCOMPARE(BigAsked, QStringList());
     // The dialog was asked once, with the first file's bare name (it has neither show nor title).
-    QCOMPARE(BigSearchTexts, QStringList{QStringLiteral("Throne.Game.S01E01")});
+    QCOMPARE(BigSearchTexts, QStringList{QStringLiteral("Throne Game")});
     QCOMPARE(BigPosterHits, 1);
     // Details and credits for the four episodes asked (E4 is not found at its details).
     QCOMPARE(BigEpisodeHits, 2 + 2 + 2 + 1 + 2);

@@ -235,8 +235,12 @@ private slots:
         Open(Editor, Media(FilmTags), DisplaySimpleTags, Detailed);
         QCOMPARE(DumpTree(Editor.Tree).split(QLatin1Char('\n')), Tree.split(QLatin1Char('\n')));
         for (size_t Left = Editor.MKVTags.Tags.size(); Left > 0; --Left) {
-            Editor.DeleteNodeClick(Editor.Tree.index(0, 0));
+            // The tag that moved up is selected next; none once the last one went.
+            const QModelIndex After = Editor.DeleteNodeClick(Editor.Tree.index(0, 0));
             QCOMPARE(Editor.MKVTags.Tags.size(), Left - 1);
+            QCOMPARE(After.isValid(), Left > 1);
+            if (After.isValid())
+                QCOMPARE(After, Editor.Tree.index(0, 0));
         }
         QCOMPARE(DumpTree(Editor.Tree), QStringLiteral("No tags found."));
     }
@@ -489,7 +493,8 @@ private slots:
         QVERIFY(!Editor.PasteNodeClick(QModelIndex()));
         QCOMPARE(Dialogs.Asked, QStringList{"Information: Please select a tag branch first!"});
         QCOMPARE(Editor.MKVTags.Tags.back()->Tags.size(), size_t(0));
-        QVERIFY(Editor.CopyNodeClick(FindNode(Editor.Tree, {"Root tag#0", "ACTOR: Anna"})));
+        // Copied from its "Simple tag" node, which is where a user clicks in this view.
+        QVERIFY(Editor.CopyNodeClick(FindNode(Editor.Tree, {"Root tag#0", "ACTOR: Anna", "^"})));
         QVERIFY(Editor.PasteNodeClick(Root));
         QVERIFY(Editor.Tree.Kind(Root) == K::RootTag);
         QCOMPARE(DumpTree(Editor.Tree).section(QStringLiteral("Root tag"), 3),

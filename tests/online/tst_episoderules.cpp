@@ -45,6 +45,24 @@ private slots:
         QCOMPARE(FileNameWithoutExtension(FileName), Expected);
     }
 
+    void SeriesSearchTextCutsBeforeTheMark_data()
+    {
+        QTest::addColumn<QString>("FileName");
+        QTest::addColumn<QString>("Expected");
+        QTest::newRow("dots") << "/v/Throne.Game.S02E01.mkv" << "Throne Game";
+        QTest::newRow("blanks and dash") << "/v/Throne Game - s2e01 - Pilot.mkv" << "Throne Game";
+        QTest::newRow("underscores, mark with dot") << "/v/the_show_S01.E02.mkv" << "the show";
+        QTest::newRow("no mark") << "/v/Some.Film.2001.mkv" << "Some Film 2001";
+        QTest::newRow("mark first") << "/v/S01E02.mkv" << "S01E02";
+    }
+
+    void SeriesSearchTextCutsBeforeTheMark()
+    {
+        QFETCH(QString, FileName);
+        QFETCH(QString, Expected);
+        QCOMPARE(SeriesSearchTextFromFileName(FileName), Expected);
+    }
+
     void ExtractSeasonEpisodeFindsTheMark_data()
     {
         // clang-format off
