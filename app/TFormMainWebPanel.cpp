@@ -1,5 +1,5 @@
 // The main window's IMDb web panel: showing and hiding it, the entry's page, the browser's
-// history and storing the page's identifier into the selected file; and the "Play" command.
+// history and storing the page's identifier into the selected file; and where "Play" is connected.
 #include "TFormMain.h"
 
 #include "IDialogs.h"
