@@ -421,20 +421,7 @@ void TFormMain::BuildPanels()
     ListLayout->addWidget(VirtualStringTreeStreamList, 1);
     ListLayout->addWidget(PanelVideoFrameThumbnails);
 
-    // Web panel on the right, hidden until it is asked for.
-    PanelWebBrowser = new QWidget(this);
-    auto *WebToolBar = new QToolBar(PanelWebBrowser);
-    for (const QString &Name : {QStringLiteral("B01BACK"), QStringLiteral("B02FORWARD"), QStringLiteral("B03STAR")}) {
-        auto *Button = new QToolButton(WebToolBar);
-        Button->setEnabled(NotYet);
-        WebToolBar->addWidget(Button);
-        FButtonIcons << qMakePair(Button, Name);
-    }
-    auto *WebLayout = new QVBoxLayout(PanelWebBrowser);
-    WebLayout->setContentsMargins(0, 0, 0, 0);
-    WebLayout->addWidget(WebToolBar);
-    WebLayout->addStretch();
-    PanelWebBrowser->hide();
+    BuildWebPanel();
 
     FSplitterMain = new QSplitter(Qt::Horizontal, this);
     FSplitterMain->addWidget(PanelBrowser);
@@ -571,6 +558,7 @@ void TFormMain::BuildMenusAndToolBars()
     MenuHelp->addAction(About);
     ConnectEditorCommands();
     ConnectSeriesCommand();
+    ConnectPlaybackAndWebPanelCommands();
 }
 
 void TFormMain::ApplyScale()
@@ -727,6 +715,9 @@ void TFormMain::SaveStateSettings()
     State.FileTypeFilter = ComboBoxBrowserFileTypes->currentIndex();
     State.BrowserPath = FBrowserFolder;
     State.BrowserWidth = DisplayScale().Unscaled(FSplitterMain->sizes().value(0));
+    // Closing hides the window before its state is saved; the panel's own flag still tells.
+    if (!PanelWebBrowser->isHidden())
+        State.PanelWebBrowserWidth = DisplayScale().Unscaled(FSplitterMain->sizes().value(2));
     State.HintLumbra = CurrentSettings().HintLumbra;
     State.HintBeta = CurrentSettings().HintBeta;
     for (int Column = 0; Column < TStreamListModel::ColumnCount; ++Column)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "IStreamListHost.h"
+#include "IWebView.h"
 #include "TAudioLibrary.h"
 #include "TLongRun.h"
 #include "TSeriesTagRun.h"
 #include "TBrowserFileModel.h"
+#include "TImdbPanelLogic.h"
 #include "TMainWindowState.h"
 #include "TStreamList.h"
 #include "TStreamListModel.h"
@@ -17,6 +19,7 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -194,6 +197,25 @@ public:
     void ToolButtonQuickSearchClick();
     void StopQuickSearch();
 
+    // "Play": the first selected entry's file in the desktop's default application; a failure to
+    // open it is told in a box.
+    void ToolButtonStreamPlayClick();
+    // The IMDb web panel on the right of the list. The menu item shows and hides it (after the
+    // notice, while that is wanted); "IMDb look-up" toggles the menu item.
+    void DisplayIMDbWebpage1Click();
+    void ToolButton2Click();
+    // The entry's IMDb page in the panel, while the panel is shown; every left click on an entry.
+    void DisplayIMDbWebPage(int Row);
+    void ToolButtonBrowserBackClick();
+    void ToolButtonBrowserForwardClick();
+    // Stores the identifier of the IMDb page shown into the one selected entry's file.
+    void ToolButtonWebBrowserSetClick();
+    TImdbPanelLogic &ImdbPanel() { return FImdbPanel; }
+    // Makes the panel's browser, the first time the panel is shown, as a child of Parent; tests
+    // put a fake in place of the embedded Chromium view.
+    std::function<std::unique_ptr<IWebView>(QWidget *Parent)> MakeWebView;
+    IWebView *WebBrowser1() const { return FWebView.get(); }
+
     // The window takes a worker's reports (quick search progress, matches, status, log lines).
     void ConnectWorkerReports(TWorkerReports *Reports);
 
@@ -212,7 +234,6 @@ public:
     QImage DefaultThumbnail;
     QImage FilmStripLeft;
     QImage FilmStripRight;
-    QString LastURL;
 
     QLabel *LabelStatus = nullptr;
     QProgressBar *ProgressBar = nullptr;
@@ -225,6 +246,9 @@ public:
     QWidget *PanelStreamList = nullptr;
     TStreamListView *VirtualStringTreeStreamList = nullptr;
     QWidget *PanelWebBrowser = nullptr;
+    QToolButton *ToolButtonBrowserBack = nullptr;
+    QToolButton *ToolButtonBrowserForward = nullptr;
+    QToolButton *ToolButtonWebBrowserSet = nullptr;
     QWidget *PanelVideoFrameThumbnails = nullptr;
     QListWidget *ListViewVideoFrameThumbnails = nullptr;
     QToolBar *ToolBarMain = nullptr;
@@ -259,6 +283,10 @@ private:
     void ConnectSeriesCommand();
     void BuildPanels();
     void BuildFramePanel();
+    void BuildWebPanel();
+    void ConnectPlaybackAndWebPanelCommands();
+    // Makes the browser when there is none yet; false when it could not be made.
+    bool EnsureWebView();
     void ApplyFramePanelSettings();
     QAction *AddCommand(const QString &Caption, const QString &IconName, bool Enabled);
     void ApplyScale();
@@ -308,6 +336,8 @@ private:
     bool FQuickSearchRetryPending = false;
     // Set when the window closes: hits still on their way are not added behind it.
     bool FQuickSearchClosed = false;
+    TImdbPanelLogic FImdbPanel;
+    std::unique_ptr<IWebView> FWebView;
     QFileSystemModel *FFolderModel = nullptr;
     TThumbnailGrabber *FThumbnailGrabber = nullptr;
     TVideoFrameThumbnailPanel *FFramePanel = nullptr;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -21,6 +23,13 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // The IMDb panel's browser (Qt WebEngine) shares OpenGL contexts with the window, which must
+    // be said before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium refuses to start its sandbox for the root user and the panel would stay empty; only
+    // then is the sandbox switched off, and an ordinary user keeps it.
+    if (geteuid() == 0)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     QApplication Application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Korvane"));
