@@ -570,6 +570,7 @@ void TFormMain::BuildMenusAndToolBars()
     MenuHelp->addAction(Privacy);
     MenuHelp->addAction(About);
     ConnectEditorCommands();
+    ConnectCoverArtCommand();
     ConnectSeriesCommand();
 }
 

@@ -423,10 +423,10 @@ private slots:
               "Create New Video Tag Template...", "Edit An Existing Video Tag Template...", "Rename...",
               "Advanced search...", "Edit Selected File(s) Tags As Audio...", "Create New Audio Tag Template...",
               "Edit An Existing Audio Tag Template...", "Auto tag series...", "Show Video Frame Thumbnails", "Edit tags tree...",
-              "Quick search"})
+              "Quick search", "Edit cover arts..."})
             QTest::newRow(Caption) << Caption << true;
         for (const char *Caption :
-             {"Edit cover arts...", "IMDb look-up", "Play", "Display IMDb Details Webpage Panel"})
+             {"IMDb look-up", "Play", "Display IMDb Details Webpage Panel"})
             QTest::newRow(Caption) << Caption << false;
     }
     void CommandsAndTheirState()
