@@ -1,4 +1,5 @@
 #include "FixtureBuilder.h"
+#include "IStreamListHost.h"
 #include "LoadStreamItem.h"
 #include "MKVToolPaths.h"
 #include "ScriptedDialogs.h"
@@ -453,8 +454,9 @@ private slots:
         for (const QString &Line : std::as_const(Host.Lines))
             Failed += Line.startsWith("Error while saving cover arts for: ");
         QCOMPARE(Failed, std::min(Attempted, 3));
-        QCOMPARE(AttachmentsOf(Good), Attempted == 4 ? QStringList{"cover.jpg=J", "cover_land.jpeg=N"}
-                                                     : QStringList{"cover.jpg=J"});
+        const QStringList GoodAfter = Attempted == 4 ? QStringList{"cover.jpg=J", "cover_land.jpeg=N"}
+                                                     : QStringList{"cover.jpg=J"};
+        QCOMPARE(AttachmentsOf(Good), GoodAfter);
         QCOMPARE(Host.Recorder.Changes, (QList<bool>{true, false}));
     }
 

@@ -486,7 +486,7 @@ private slots:
             << "-" << QStringList{"", "", "", ""} << mkvrcMKVPropEditNotFound << Original;
         // Removal and adding are one run: when it fails, nothing of it is in the file.
         QTest::newRow("removal fails with adding")
-            << "mkvpropedit" << FailDeletion << QStringList{"", "", "U", ""} << mkvrcError << Original;
+            << "mkvpropedit" << FailDeletion << QStringList{"U", "", "", ""} << mkvrcError << Original;
         QTest::newRow("removal of one, adding of another, fails")
             << "mkvpropedit" << FailEveryDeletion << QStringList{"", "DEL", "U", ""} << mkvrcError << Original;
         QTest::newRow("only removal, and it fails")

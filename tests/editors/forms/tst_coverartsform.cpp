@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(Groups, (QStringList{"GroupBoxLandscape= Landscape: ", "GroupBoxPortrait= Portrait: ",
                                       "PanelLandscape120= Thumbnail: ", "PanelLandscape600= Full size:",
                                       "PanelPortraitSquare120= Thumbnail: ", "PanelPortraitSquare600= Full size: "}));
-        for (const QString &Kind : {"PortraitSquare600", "PortraitSquare120", "Landscape600", "Landscape120"}) {
+        for (const QString Kind : {"PortraitSquare600", "PortraitSquare120", "Landscape600", "Landscape120"}) {
             QStringList Texts;
             for (const QLabel *Label : Form.findChild<QGroupBox *>("Panel" + Kind)->findChildren<QLabel *>())
                 if (!Label->objectName().startsWith("Image"))
@@ -175,11 +175,11 @@ private slots:
         {
             TFormEditCoverArts Form(FHost, FIni);
             Form.show();
-            Form.resize(812, 604);
+            Form.resize(912, 764);
             Form.reject();
         }
         TFormEditCoverArts Again(FHost, FIni);
-        QCOMPARE(Again.size(), QSize(812, 604));
+        QCOMPARE(Again.size(), QSize(912, 764));
     }
 };
 
