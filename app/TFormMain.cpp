@@ -52,11 +52,6 @@ const QString TFormMain::PrivacyPolicyAddress = QStringLiteral("https://www.korv
 
 namespace {
 
-// Commands whose work is done elsewhere in the program and not part of this build yet are
-// shown but disabled.
-constexpr bool Available = true;
-constexpr bool NotYet = false;
-
 const int StatusPanelWidths[3] = {1000, 200, 500};
 
 } // namespace
@@ -321,10 +316,9 @@ void TFormMain::CreateFormLog()
         FFormLog = new TFormLog(this, FAppLog.File().FileName(), TAppPaths::SettingsFileName());
 }
 
-QAction *TFormMain::AddCommand(const QString &Caption, const QString &IconName, bool Enabled)
+QAction *TFormMain::AddCommand(const QString &Caption, const QString &IconName)
 {
     auto *Action = new QAction(Caption, this);
-    Action->setEnabled(Enabled);
     Action->setToolTip(Caption);
     Action->setIconText(Caption); // tool buttons would drop the "..." of the caption otherwise
     FCommands << Action;
@@ -442,13 +436,13 @@ void TFormMain::BuildPanels()
 
 void TFormMain::BuildMenusAndToolBars()
 {
-    QAction *Open = AddCommand(QStringLiteral("Open..."), QStringLiteral("OPENFOLDER"), Available);
+    QAction *Open = AddCommand(QStringLiteral("Open..."), QStringLiteral("OPENFOLDER"));
     connect(Open, &QAction::triggered, this, &TFormMain::ToolButtonOpenClick);
-    QAction *AdvancedSearch = AddCommand(QStringLiteral("Advanced search..."), QStringLiteral("SEARCH"), Available);
+    QAction *AdvancedSearch = AddCommand(QStringLiteral("Advanced search..."), QStringLiteral("SEARCH"));
     connect(AdvancedSearch, &QAction::triggered, this, &TFormMain::ToolButtonAdvancedSearchClick);
-    QAction *ShowLog = AddCommand(QStringLiteral("Log"), QStringLiteral("LOG"), Available);
-    QAction *Settings = AddCommand(QStringLiteral("Settings..."), QStringLiteral("SETTINGS"), Available);
-    QAction *StopProcessing = AddCommand(QStringLiteral("Stop processing"), QStringLiteral("STOPPROCESSING"), Available);
+    QAction *ShowLog = AddCommand(QStringLiteral("Log"), QStringLiteral("LOG"));
+    QAction *Settings = AddCommand(QStringLiteral("Settings..."), QStringLiteral("SETTINGS"));
+    QAction *StopProcessing = AddCommand(QStringLiteral("Stop processing"), QStringLiteral("STOPPROCESSING"));
     connect(StopProcessing, &QAction::triggered, this, &TFormMain::ToolButton1Click);
     connect(StopProcessing, &QAction::triggered, this, &TFormMain::StopQuickSearch);
     connect(ShowLog, &QAction::triggered, this, &TFormMain::ToolButtonLogClick);
@@ -473,14 +467,14 @@ void TFormMain::BuildMenusAndToolBars()
     ProgressBar->setFixedWidth(DisplayScale().Scaled(200));
     ToolBarMain->addWidget(ProgressBar);
 
-    QAction *EditTags = AddCommand(QStringLiteral("Edit tags..."), QStringLiteral("00MAINICON"), NotYet);
-    QAction *EditTagsTree = AddCommand(QStringLiteral("Edit tags tree..."), QStringLiteral("TREE"), NotYet);
-    QAction *EditCoverArts = AddCommand(QStringLiteral("Edit cover arts..."), QStringLiteral("COVERART"), NotYet);
-    QAction *Rename = AddCommand(QStringLiteral("Rename..."), QStringLiteral("RENAME"), Available);
+    QAction *EditTags = AddCommand(QStringLiteral("Edit tags..."), QStringLiteral("00MAINICON"));
+    QAction *EditTagsTree = AddCommand(QStringLiteral("Edit tags tree..."), QStringLiteral("TREE"));
+    QAction *EditCoverArts = AddCommand(QStringLiteral("Edit cover arts..."), QStringLiteral("COVERART"));
+    QAction *Rename = AddCommand(QStringLiteral("Rename..."), QStringLiteral("RENAME"));
     connect(Rename, &QAction::triggered, this, &TFormMain::Rename1Click);
-    QAction *AutoTagSeries = AddCommand(QStringLiteral("Auto tag series..."), QStringLiteral("SERIES"), NotYet);
-    QAction *IMDbLookUp = AddCommand(QStringLiteral("IMDb look-up"), QStringLiteral("B04INFO"), NotYet);
-    QAction *Play = AddCommand(QStringLiteral("Play"), QStringLiteral("PLAY"), NotYet);
+    QAction *AutoTagSeries = AddCommand(QStringLiteral("Auto tag series..."), QStringLiteral("SERIES"));
+    QAction *IMDbLookUp = AddCommand(QStringLiteral("IMDb look-up"), QStringLiteral("B04INFO"));
+    QAction *Play = AddCommand(QStringLiteral("Play"), QStringLiteral("PLAY"));
     ToolBarStreamList->addActions({EditTags, EditTagsTree, EditCoverArts, Rename, AutoTagSeries, IMDbLookUp, Play});
     ToolBarStreamList->addSeparator();
     EditQuickSearch = new QLineEdit(ToolBarStreamList);
@@ -490,7 +484,7 @@ void TFormMain::BuildMenusAndToolBars()
     EditQuickSearch->setMaximumWidth(DisplayScale().Scaled(220));
     connect(EditQuickSearch, &QLineEdit::returnPressed, this, &TFormMain::EditQuickSearchKeyDown);
     ToolBarStreamList->addWidget(EditQuickSearch);
-    QAction *QuickSearch = AddCommand(QStringLiteral("Quick search"), QStringLiteral("SEARCH"), Available);
+    QAction *QuickSearch = AddCommand(QStringLiteral("Quick search"), QStringLiteral("SEARCH"));
     connect(QuickSearch, &QAction::triggered, this, &TFormMain::ToolButtonQuickSearchClick);
     QuickSearch->setToolTip(QStringLiteral("Quick search by artist, title, album, TV show, TV episode."));
     ToolBarStreamList->addAction(QuickSearch);
@@ -503,16 +497,16 @@ void TFormMain::BuildMenusAndToolBars()
     connect(MenuOpen, &QAction::triggered, this, &TFormMain::ToolButtonAddClick);
     MenuFile->addAction(MenuOpen);
     MenuFile->addSeparator();
-    QAction *Exit = AddCommand(QStringLiteral("Exit"), QString(), Available);
+    QAction *Exit = AddCommand(QStringLiteral("Exit"), QString());
     connect(Exit, &QAction::triggered, this, &QWidget::close);
     MenuFile->addAction(Exit);
 
     QMenu *MenuStreamList = menuBar()->addMenu(QStringLiteral("&Stream List"));
-    MenuStreamList->addAction(AddCommand(QStringLiteral("Edit Selected File(s) Tags As Video..."), QString(), NotYet));
-    MenuStreamList->addAction(AddCommand(QStringLiteral("Edit Selected File(s) Tags As Audio..."), QString(), NotYet));
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Edit Selected File(s) Tags As Video..."), QString()));
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Edit Selected File(s) Tags As Audio..."), QString()));
     MenuStreamList->addSeparator();
-    MenuStreamList->addAction(AddCommand(QStringLiteral("Show Video Frame Thumbnails"), QString(), NotYet));
-    MenuStreamList->addAction(AddCommand(QStringLiteral("Display IMDb Details Webpage Panel"), QString(), NotYet));
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Show Video Frame Thumbnails"), QString()));
+    MenuStreamList->addAction(AddCommand(QStringLiteral("Display IMDb Details Webpage Panel"), QString()));
     MenuStreamList->addSeparator();
     const QList<QPair<QString, void (TFormMain::*)()>> BatchCommands{
         {QStringLiteral("Remove All Tags From Selected File(s)..."), &TFormMain::RemoveAllTagsFromSelectedFiles1Click},
@@ -520,15 +514,15 @@ void TFormMain::BuildMenusAndToolBars()
         {QStringLiteral("Remove Duplicate Tags In Selected File(s)..."), &TFormMain::Removeduplicatetags1Click},
         {QStringLiteral("Sort All Root Tags By Target In Selected File(s)"), &TFormMain::SortAllRootTagsByTarget1Click}};
     for (const auto &[Caption, Handler] : BatchCommands) {
-        QAction *Action = AddCommand(Caption, QString(), Available);
+        QAction *Action = AddCommand(Caption, QString());
         connect(Action, &QAction::triggered, this, Handler);
         MenuStreamList->addAction(Action);
     }
     MenuStreamList->addSeparator();
-    QAction *Clear = AddCommand(QStringLiteral("Clear"), QString(), Available);
+    QAction *Clear = AddCommand(QStringLiteral("Clear"), QString());
     connect(Clear, &QAction::triggered, this, &TFormMain::RemoveAllStreams);
     MenuStreamList->addAction(Clear);
-    QAction *SelectAll = AddCommand(QStringLiteral("Select All"), QString(), Available);
+    QAction *SelectAll = AddCommand(QStringLiteral("Select All"), QString());
     connect(SelectAll, &QAction::triggered, this, [this] {
         if (VirtualStringTreeStreamList)
             VirtualStringTreeStreamList->selectAll();
@@ -536,13 +530,13 @@ void TFormMain::BuildMenusAndToolBars()
     MenuStreamList->addAction(SelectAll);
 
     QMenu *MenuTemplate = menuBar()->addMenu(QStringLiteral("&Template"));
-    MenuTemplate->addAction(AddCommand(QStringLiteral("Create New Video Tag Template..."), QString(), NotYet));
-    MenuTemplate->addAction(AddCommand(QStringLiteral("Edit An Existing Video Tag Template..."), QString(), NotYet));
+    MenuTemplate->addAction(AddCommand(QStringLiteral("Create New Video Tag Template..."), QString()));
+    MenuTemplate->addAction(AddCommand(QStringLiteral("Edit An Existing Video Tag Template..."), QString()));
     MenuTemplate->addSeparator();
-    MenuTemplate->addAction(AddCommand(QStringLiteral("Create New Audio Tag Template..."), QString(), NotYet));
-    MenuTemplate->addAction(AddCommand(QStringLiteral("Edit An Existing Audio Tag Template..."), QString(), NotYet));
+    MenuTemplate->addAction(AddCommand(QStringLiteral("Create New Audio Tag Template..."), QString()));
+    MenuTemplate->addAction(AddCommand(QStringLiteral("Edit An Existing Audio Tag Template..."), QString()));
     MenuTemplate->addSeparator();
-    QAction *ApplyTemplate = AddCommand(QStringLiteral("Apply Tag Template To All Selected Files..."), QString(), Available);
+    QAction *ApplyTemplate = AddCommand(QStringLiteral("Apply Tag Template To All Selected Files..."), QString());
     connect(ApplyTemplate, &QAction::triggered, this, &TFormMain::ApplyTemplateToAllSelectedFiles1Click);
     MenuTemplate->addAction(ApplyTemplate);
 
@@ -550,13 +544,14 @@ void TFormMain::BuildMenusAndToolBars()
     MenuOptions->addAction(Settings);
 
     QMenu *MenuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction *Privacy = AddCommand(QStringLiteral("Privacy Policy..."), QString(), Available);
+    QAction *Privacy = AddCommand(QStringLiteral("Privacy Policy..."), QString());
     connect(Privacy, &QAction::triggered, this, &TFormMain::PrivacyPolicyClick);
-    QAction *About = AddCommand(QStringLiteral("About..."), QString(), Available);
+    QAction *About = AddCommand(QStringLiteral("About..."), QString());
     connect(About, &QAction::triggered, this, &TFormMain::AboutClick);
     MenuHelp->addAction(Privacy);
     MenuHelp->addAction(About);
     ConnectEditorCommands();
+    ConnectCoverArtCommand();
     ConnectSeriesCommand();
     ConnectPlaybackAndWebPanelCommands();
 }

@@ -40,6 +40,7 @@ class TAboutBox;
 class TFormAdvancedSearch;
 class TFormEditMKVVideoTagDetails;
 class TFormEditMKVAudioTagDetails;
+class TFormEditCoverArts;
 class TFormEditTagsTree;
 class TAppLog;
 class TFormLog;
@@ -174,6 +175,10 @@ public:
     // "Edit tags tree...": the tags tree editor on the selection, a window of its own.
     TFormEditTagsTree *PopUpMKVTreeTagEditor(const QStringList &FileList);
     void ToolButtonEditTagsTreeClick();
+    // "Edit cover arts...": the cover-art editor on the selection, modal; it frees itself when
+    // closed. Answers the window (nullptr for an empty list) so a caller may drive it.
+    TFormEditCoverArts *PopUpCoverArtEditor(const QStringList &FileList);
+    void ToolButtonEditCoverArtsClick();
 
     // "Advanced search...": the dialog, made once and kept, then the search over its locations.
     void ToolButtonAdvancedSearchClick();
@@ -280,6 +285,7 @@ private:
 
     void BuildMenusAndToolBars();
     void ConnectEditorCommands();
+    void ConnectCoverArtCommand();
     void ConnectSeriesCommand();
     void BuildPanels();
     void BuildFramePanel();
@@ -288,7 +294,7 @@ private:
     // Makes the browser when there is none yet; false when it could not be made.
     bool EnsureWebView();
     void ApplyFramePanelSettings();
-    QAction *AddCommand(const QString &Caption, const QString &IconName, bool Enabled);
+    QAction *AddCommand(const QString &Caption, const QString &IconName);
     void ApplyScale();
     void LayoutStatusBar();
     void ShowStatusText(const QString &Text, const QString &Line);

@@ -152,6 +152,20 @@ TToolCommand MKVPropEditAddAttachmentsCommand(const QString &Media, const QList<
     return {MKVPropEditPath, Arguments, Report};
 }
 
+TToolCommand MKVPropEditReplaceAttachmentsCommand(const QString &Media, const QList<int> &Numbers,
+                                                  const QList<TNamedAttachment> &Attachments, const QString &Report)
+{
+    QStringList Arguments = UiLanguage() << ToolFileArgument(Media);
+    for (const int Number : Numbers)
+        Arguments << QStringLiteral("--delete-attachment") << QString::number(Number);
+    for (const TNamedAttachment &Attachment : Attachments) {
+        Arguments << QStringLiteral("--attachment-name") << Attachment.first << QStringLiteral("--add-attachment")
+                  << ToolFileArgument(Attachment.second);
+    }
+    Arguments << QStringLiteral("-r") << ToolFileArgument(Report);
+    return {MKVPropEditPath, Arguments, Report};
+}
+
 TToolCommand MKVMergeIdentifyCommand(const QString &Media, const QString &Report)
 {
     return {MKVMergePath,

@@ -37,6 +37,9 @@ TToolCommand MKVPropEditDeleteAttachmentsCommand(const QString &Media, const QLi
                                                  const QString &Report);
 TToolCommand MKVPropEditAddAttachmentsCommand(const QString &Media, const QList<TNamedAttachment> &Attachments,
                                               const QString &Report);
+// Removes the attachments Numbers (as numbered before the run) and adds Attachments in one run.
+TToolCommand MKVPropEditReplaceAttachmentsCommand(const QString &Media, const QList<int> &Numbers,
+                                                  const QList<TNamedAttachment> &Attachments, const QString &Report);
 TToolCommand MKVMergeIdentifyCommand(const QString &Media, const QString &Report);
 
 // Runs the command with options and answers how it ended and what the tool said. ExitCode is 0, 1

@@ -13,9 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 
-#include <algorithm>
 #include <functional>
 
 namespace velmora {
@@ -73,19 +71,6 @@ bool ParseAttachmentLine(const QString &Line, TAttachmentLine &Attachment)
         return false;
     Attachment.Name = Line.mid(NameStart, NameEnd - NameStart);
     return true;
-}
-
-// Every attachment line of a report by its number, to recognise the same attachment in a later
-// report.
-QMap<int, QString> AttachmentLines(const QStringList &Report)
-{
-    QMap<int, QString> Lines;
-    for (const QString &Line : Report) {
-        TAttachmentLine Attachment;
-        if (ParseAttachmentLine(Line, Attachment) && !Lines.contains(Attachment.Number))
-            Lines.insert(Attachment.Number, Line);
-    }
-    return Lines;
 }
 
 // The extension of a temporary copy: an attachment name comes from the file and may hold
@@ -296,23 +281,20 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
                               const QString &FileLandscape120)
 {
     LastToolRun = {};
+    NothingToSave = false;
     if (GetFileSizeOf(AFileName) < 0)
         return mkvrcFileOpenError;
     if (!ToolFound(MKVPropEditPath))
         return mkvrcMKVPropEditNotFound;
-    // The first failure is the one to report; an undo that fails after it is its consequence.
-    const auto Checked = [this](const TToolResult &Run) {
-        if (!ToolRunSucceeded(Run.ExitCode) && LastToolRun.ToolName.isEmpty())
-            LastToolRun = Run;
-        return Run.ExitCode;
-    };
 
     const TFileTimeGuard TimeGuard(AFileName, PreserveFileDateTime);
     SaveReport.clear();
     SaveReportString.clear();
 
+    // Only the attachment numbers are needed: a kept cover is left in the file as it is, so no
+    // copy of it is made and nothing of it is written again.
     TMKVCoverArts Current;
-    const int LoadCode = Current.LoadFromFile(AFileName, true);
+    const int LoadCode = Current.LoadFromFile(AFileName, false);
     // Without knowing which covers the file has, adding pictures could only duplicate them.
     if (!Current.Loaded) {
         LastToolRun = Current.LastToolRun;
@@ -325,88 +307,31 @@ int TMKVCoverArts::SaveToFile(const QString &AFileName, const QString &FilePortr
     QList<TNamedAttachment> Additions;
     for (const TMKVCoverArtType Kind : AllCoverArtTypes) {
         const QString &Argument = Arguments.at(Kind);
-        const bool Present = !Current.ID(Kind).isEmpty();
-        const QString Copy = Current.ExtractedFile(Kind);
-        // A cover to be kept that could not be copied out stays in the file untouched.
-        if (Present && (!Argument.isEmpty() || !Copy.isEmpty()))
-            Removals << Current.ID(Kind).toInt();
-        if (Argument == CoverArtDeleteMarker)
+        if (Argument.isEmpty())
             continue;
-        if (!Argument.isEmpty())
+        if (!Current.ID(Kind).isEmpty())
+            Removals << Current.ID(Kind).toInt();
+        if (Argument != CoverArtDeleteMarker)
             Additions << TNamedAttachment(CoverArtBaseName(Kind) + PictureExtension(Argument), Argument);
-        else if (!Copy.isEmpty())
-            Additions << TNamedAttachment(CoverArtBaseName(Kind) + Current.Extension(Kind), Copy);
     }
-    if (Removals.isEmpty() && Additions.isEmpty())
+    if (Removals.isEmpty() && Additions.isEmpty()) {
+        NothingToSave = true;
         return mkvrcNotReached;
-
-    // The new covers go in before the old ones come out: mkvpropedit appends attachments, so the
-    // numbers of the old ones stay valid, and a run that fails at any point leaves every cover the
-    // file had in it.
-    int Result = mkvrcNotReached;
-    const QString ReportExtension = QStringLiteral(".out.txt");
-    if (!Additions.isEmpty()) {
-        Result = Checked(RunWithReport(
-            ReportExtension,
-            [&](const QString &Report) {
-                return MKVPropEditAddAttachmentsCommand(AFileName, Additions, Report);
-            },
-            SaveReport));
-        if (!ToolRunSucceeded(Result) || Removals.isEmpty()) {
-            SaveReportString = JoinTextLines(SaveReport);
-            return Result;
-        }
-
-        // Make sure the numbers still name the same attachments before removing anything by them.
-        TMKVCoverArts After;
-        After.LoadFromFile(AFileName, false);
-        const QMap<int, QString> Before = AttachmentLines(Current.InfoText);
-        const QMap<int, QString> Now = AttachmentLines(After.InfoText);
-        const int LastOld = Before.isEmpty() ? 0 : Before.lastKey();
-        QList<int> Added;
-        for (auto It = Now.cbegin(); It != Now.cend(); ++It) {
-            if (It.key() > LastOld)
-                Added << It.key();
-        }
-        const bool Unchanged =
-            After.Loaded && Added.size() == Additions.size() &&
-            std::all_of(Removals.cbegin(), Removals.cend(), [&](int Number) {
-                return Now.value(Number) == Before.value(Number) && Before.contains(Number);
-            });
-        if (!Unchanged) {
-            LastToolRun = After.LastToolRun;
-            SaveReportString = JoinTextLines(SaveReport);
-            return mkvrcError;
-        }
-
-        const int Code = Checked(RunWithReport(
-            ReportExtension,
-            [&](const QString &Report) {
-                return MKVPropEditDeleteAttachmentsCommand(AFileName, Removals, Report);
-            },
-            SaveReport));
-        if (!ToolRunSucceeded(Code)) {
-            // Take the new covers out again so the file is left as it was, not with two of a kind.
-            Checked(RunWithReport(
-                ReportExtension,
-                [&](const QString &Report) {
-                    return MKVPropEditDeleteAttachmentsCommand(AFileName, Added, Report);
-                },
-                SaveReport));
-            Result = Code;
-        } else {
-            Result = std::max(Result, Code);
-        }
-    } else {
-        Result = Checked(RunWithReport(
-            ReportExtension,
-            [&](const QString &Report) {
-                return MKVPropEditDeleteAttachmentsCommand(AFileName, Removals, Report);
-            },
-            SaveReport));
     }
+
+    // One run does both: mkvpropedit reads the numbers against the file as it was and writes the
+    // file once, so a run that fails (a missing picture, a file it cannot write) leaves every
+    // cover the file had in it, and no run can leave two covers of a kind.
+    const TToolResult Run = RunWithReport(
+        QStringLiteral(".out.txt"),
+        [&](const QString &Report) {
+            return MKVPropEditReplaceAttachmentsCommand(AFileName, Removals, Additions, Report);
+        },
+        SaveReport);
+    if (!ToolRunSucceeded(Run.ExitCode))
+        LastToolRun = Run;
     SaveReportString = JoinTextLines(SaveReport);
-    return Result;
+    return Run.ExitCode;
 }
 
 } // namespace velmora

@@ -73,6 +73,9 @@ public:
     // The tool run that made the last LoadFromFile or SaveToFile fail, with what the tool said;
     // empty after a success and when no tool ran.
     TToolResult LastToolRun;
+    // The last SaveToFile found nothing to change (every kind kept, or only covers the file does
+    // not have to delete) and ran no tool.
+    bool NothingToSave = false;
 
     QString &File(TMKVCoverArtType Kind);
     const QString &File(TMKVCoverArtType Kind) const;
@@ -94,8 +97,10 @@ public:
     void ParseINFO();
     // Copies the covers of the given kinds to temporary files. 0 when at least one was copied.
     int ExtractCoverArts(TMKVCoverArtTypes CoverArtTypes);
-    // Each argument: empty keeps the kind's cover, a picture path puts that picture in, the
-    // delete marker removes the cover. Other attachments are never touched.
+    // Each argument: empty keeps the kind's cover (left in the file untouched), a picture path
+    // puts that picture in, the delete marker removes the cover. Other attachments are never
+    // touched. Runs mkvmerge once to learn the attachment numbers and mkvpropedit once; answers
+    // mkvpropedit's code, or 65535 with NothingToSave when nothing had to change.
     int SaveToFile(const QString &AFileName, const QString &FilePortraitSquare600,
                    const QString &FilePortraitSquare120, const QString &FileLandscape600,
                    const QString &FileLandscape120);

@@ -423,10 +423,8 @@ private slots:
               "Create New Video Tag Template...", "Edit An Existing Video Tag Template...", "Rename...",
               "Advanced search...", "Edit Selected File(s) Tags As Audio...", "Create New Audio Tag Template...",
               "Edit An Existing Audio Tag Template...", "Auto tag series...", "Show Video Frame Thumbnails", "Edit tags tree...",
-              "Quick search", "IMDb look-up", "Play", "Display IMDb Details Webpage Panel"})
+              "Quick search", "IMDb look-up", "Play", "Display IMDb Details Webpage Panel", "Edit cover arts..."})
             QTest::newRow(Caption) << Caption << true;
-        for (const char *Caption : {"Edit cover arts..."})
-            QTest::newRow(Caption) << Caption << false;
     }
     void CommandsAndTheirState()
     {

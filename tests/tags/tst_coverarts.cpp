@@ -354,14 +354,15 @@ private slots:
         QTest::addColumn<int>("Code");
         QTest::addColumn<QStringList>("After");
 
+        // A kept cover is left in the file as it is: nothing is run, the file is not rewritten.
         QTest::newRow("keep everything")
             << QStringList{"notes.txt=T", "cover.jpg=J", "font.ttf=F", "small_cover.png=P"}
-            << QStringList{"", "", "", ""} << mkvrcSuccess
+            << QStringList{"", "", "", ""} << mkvrcNotReached
             << QStringList{"cover.jpg=J", "font.ttf=F", "notes.txt=T", "small_cover.png=P"};
         QTest::newRow("long and odd names kept exactly")
             << QStringList{"cover.jpeg=J", "cover_land.webp=U", "small_cover.it's.png=P",
                            "small_cover_land.PNG=P"}
-            << QStringList{"", "", "", ""} << mkvrcSuccess
+            << QStringList{"", "", "", ""} << mkvrcNotReached
             << QStringList{"cover.jpeg=J", "cover_land.webp=U", "small_cover.it's.png=P",
                            "small_cover_land.PNG=P"};
         QTest::newRow("delete one, add another")
@@ -371,6 +372,10 @@ private slots:
         QTest::newRow("replace, named after the kind in lower case")
             << QStringList{"cover_land.jpg=J", "notes.txt=T"} << QStringList{"", "", "U", ""} << mkvrcSuccess
             << QStringList{"cover_land.png=U", "notes.txt=T"};
+        QTest::newRow("odd names kept beside a replaced cover")
+            << QStringList{"cover.jpeg=J", "small_cover.it's.png=P", "notes.txt=T"}
+            << QStringList{"", "", "", "J"} << mkvrcSuccess
+            << QStringList{"cover.jpeg=J", "notes.txt=T", "small_cover.it's.png=P", "small_cover_land.jpg=J"};
         QTest::newRow("all four new")
             << QStringList{"font.ttf=F"} << QStringList{"J", "P", "U", "P"} << mkvrcSuccess
             << QStringList{"cover.jpg=J", "cover_land.png=U", "font.ttf=F", "small_cover.png=P",
@@ -382,7 +387,7 @@ private slots:
             << QStringList{"notes.txt=T", "font.ttf=F"} << QStringList{"", "", "", ""} << mkvrcNotReached
             << QStringList{"font.ttf=F", "notes.txt=T"};
         QTest::newRow("delete what is not there")
-            << QStringList{"cover.jpg=J"} << QStringList{"", "DEL", "", "DEL"} << mkvrcSuccess
+            << QStringList{"cover.jpg=J"} << QStringList{"", "DEL", "", "DEL"} << mkvrcNotReached
             << QStringList{"cover.jpg=J"};
         QTest::newRow("missing picture fails, covers stay")
             << QStringList{"cover.jpg=J", "notes.txt=T"} << QStringList{"", "", "missing", ""} << mkvrcError
@@ -407,6 +412,7 @@ private slots:
                                    Argument(Arguments[2]), Argument(Arguments[3])),
                  Code);
         FSources.remove(QStringLiteral("missing"));
+        QCOMPARE(Covers.NothingToSave, Code == mkvrcNotReached);
         QTEST(AttachmentsOf(Media), "After");
         if (Code == mkvrcSuccess)
             QVERIFY(!Covers.SaveReportString.isEmpty());
@@ -471,21 +477,18 @@ private slots:
             << "exit 2" << QStringList{"DEL", "", "U", ""} << mkvrcError << Original;
         QTest::newRow("mkvpropedit crashes")
             << "mkvpropedit"
-            << "kill -SEGV $$" << QStringList{"", "", "", ""} << mkvrcProcessCrashed << Original;
+            << "kill -SEGV $$" << QStringList{"", "", "U", ""} << mkvrcProcessCrashed << Original;
         QTest::newRow("mkvpropedit cannot start")
             << "mkvpropedit"
             << "" << QStringList{"", "DEL", "", ""} << mkvrcProcessNotStarted << Original;
         QTest::newRow("mkvpropedit missing")
             << "mkvpropedit"
             << "-" << QStringList{"", "", "", ""} << mkvrcMKVPropEditNotFound << Original;
-        // The new covers are in when the removal fails; they are taken out again.
-        QTest::newRow("removal fails after adding")
-            << "mkvpropedit" << FailDeletion << QStringList{"", "", "U", ""} << mkvrcError << Original;
-        // Even when taking them out fails too, no cover the file had is lost.
-        QTest::newRow("removal and its undo fail")
-            << "mkvpropedit" << FailEveryDeletion << QStringList{"", "DEL", "U", ""} << mkvrcError
-            << QStringList{"cover.jpg=J", "cover.jpg=J", "cover_land.png=U", "notes.txt=T",
-                           "small_cover.png=P"};
+        // Removal and adding are one run: when it fails, nothing of it is in the file.
+        QTest::newRow("removal fails with adding")
+            << "mkvpropedit" << FailDeletion << QStringList{"U", "", "", ""} << mkvrcError << Original;
+        QTest::newRow("removal of one, adding of another, fails")
+            << "mkvpropedit" << FailEveryDeletion << QStringList{"", "DEL", "U", ""} << mkvrcError << Original;
         QTest::newRow("only removal, and it fails")
             << "mkvpropedit" << FailEveryDeletion << QStringList{"DEL", "DEL", "", ""} << mkvrcError
             << Original;

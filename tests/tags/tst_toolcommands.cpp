@@ -83,6 +83,11 @@ private slots:
                            "/p/c 1.jpg", "--attachment-name", "small_cover.png", "--add-attachment", "/p/s.png",
                            "-r", "/t/r.txt"}
             << "/t/r.txt";
+        QTest::newRow("replace attachments")
+            << "replace" << "/opt/mkv/mkvpropedit"
+            << QStringList{"--ui-language", "en_US", M, "--delete-attachment", "3", "--attachment-name",
+                           "cover_land.jpeg", "--add-attachment", "/p/-x.jpeg", "-r", "/t/r.txt"}
+            << "/t/r.txt";
         QTest::newRow("identify") << "identify" << "/opt/mkv/mkvmerge"
                                   << QStringList{"--ui-language", "en_US", "-i", M, "-r", "/t/r.txt"} << "/t/r.txt";
     }
@@ -104,6 +109,7 @@ private slots:
             {"remove", MKVPropEditRemoveAllTagsCommand(M)},
             {"delete", MKVPropEditDeleteAttachmentsCommand(M, {2, 1}, R)},
             {"add", MKVPropEditAddAttachmentsCommand(M, {{"cover.jpg", "/p/c 1.jpg"}, {"small_cover.png", "/p/s.png"}}, R)},
+            {"replace", MKVPropEditReplaceAttachmentsCommand(M, {3}, {{"cover_land.jpeg", "/p/-x.jpeg"}}, R)},
             {"identify", MKVMergeIdentifyCommand(M, R)},
         };
         QCOMPARE(Commands.value(Which).Program, Program);
