@@ -147,7 +147,7 @@ QString NewConnectionName()
 
 // Opens this thread's connection to FileName. A damaged file is removed and made again once.
 // Called with the state's mutex held, so that only one thread ever rebuilds.
-bool OpenConnection(const QString &FileName, QString &Failure)
+bool OpenConnection(const QString &FileName, QString &Failure, bool &Rebuilt)
 {
     if (!QDir().mkpath(QFileInfo(FileName).absolutePath())) {
         Failure = QStringLiteral("its folder cannot be made");
@@ -181,6 +181,7 @@ bool OpenConnection(const QString &FileName, QString &Failure)
         if (Attempt == 0 && (Code == SqliteCorrupt || Code == SqliteNotADatabase)) {
             for (const char *Suffix : {"", "-wal", "-shm"})
                 QFile::remove(FileName + QLatin1String(Suffix));
+            Rebuilt = true;
             continue;
         }
         return false;
@@ -211,9 +212,19 @@ QSqlDatabase *ThreadDatabase(QSqlDatabase &Holder)
         Connection.Close();
         if (!S.Enabled || S.SwitchedOff || S.FileName.isEmpty())
             return nullptr;
-        if (OpenConnection(S.FileName, Failure)) {
+        bool Rebuilt = false;
+        const bool Opened = OpenConnection(S.FileName, Failure, Rebuilt);
+        if (Opened) {
             Connection.Generation = S.Generation.load();
             Holder = Connection.Database();
+        }
+        if (Opened) {
+            FileName = S.FileName;
+            Lock.unlock();
+            if (Rebuilt)
+                ILog::Current().Log(QStringLiteral("The tag cache was damaged and is made anew (") + FileName +
+                                        QStringLiteral("): ") + Failure,
+                                    false);
             return &Holder;
         }
         S.SwitchedOff = true;
