@@ -117,15 +117,19 @@ void TFormSettings::BuildControls()
     CheckBoxSetDateTimeTagged = new QCheckBox(QStringLiteral("Set date and time tagged when saving tags"), GroupOptions);
     CheckBoxLoadLastList = new QCheckBox(QStringLiteral("Load last list on startup"), GroupOptions);
     CheckBoxShowSplash = new QCheckBox(QStringLiteral("Show splash screen on startup"), GroupOptions);
-    CheckBoxUseTagCache = new QCheckBox(QStringLiteral("Keep a cache of the tags read from files"), GroupOptions);
-    ButtonClearCache = new QPushButton(QStringLiteral("Clear cache"), GroupOptions);
     auto *OptionsLayout = new QVBoxLayout(GroupOptions);
     OptionsLayout->addWidget(CheckBoxPreserveFileDateTime);
     OptionsLayout->addWidget(CheckBoxSetDateTimeTagged);
     OptionsLayout->addWidget(CheckBoxLoadLastList);
     OptionsLayout->addWidget(CheckBoxShowSplash);
-    OptionsLayout->addWidget(CheckBoxUseTagCache);
-    OptionsLayout->addWidget(ButtonClearCache, 0, Qt::AlignLeft);
+
+    // Tag cache: the right column is the taller one, so it goes to the left.
+    auto *GroupTagCache = new QGroupBox(QStringLiteral("Tag cache"), this);
+    CheckBoxUseTagCache = new QCheckBox(QStringLiteral("Keep what was read from unchanged files"), GroupTagCache);
+    ButtonClearCache = new QPushButton(QStringLiteral("Clear cache"), GroupTagCache);
+    auto *TagCacheLayout = new QHBoxLayout(GroupTagCache);
+    TagCacheLayout->addWidget(CheckBoxUseTagCache, 1);
+    TagCacheLayout->addWidget(ButtonClearCache);
 
     // File dialogs
     auto *GroupFileDialogs = new QGroupBox(QStringLiteral("File dialogs"), this);
@@ -206,6 +210,7 @@ void TFormSettings::BuildControls()
     Left->addWidget(GroupDisplay);
     Left->addWidget(GroupFileDialogs);
     Left->addWidget(GroupTags);
+    Left->addWidget(GroupTagCache);
     auto *Right = new QVBoxLayout;
     Right->addWidget(GroupOptions);
     Right->addWidget(GroupFrames);

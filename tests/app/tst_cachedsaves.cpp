@@ -54,7 +54,8 @@ private:
         std::optional<TMediaCacheEntry> Kept = TMediaCache::Find(*Identity);
         QVERIFY(Kept && Kept->TagsLines && Kept->InfoLines);
         TMediaCacheEntry Parts;
-        Parts.TagsLines = Kept->TagsLines->replaceInStrings(QStringLiteral(">Film<"), QStringLiteral(">Planted<"));
+        Parts.TagsLines = *Kept->TagsLines;
+        Parts.TagsLines->replaceInStrings(QStringLiteral(">Film<"), QStringLiteral(">Planted<"));
         QVERIFY(Parts.TagsLines != Kept->TagsLines);
         TMediaCache::Store(*Identity, Parts);
     }
