@@ -122,14 +122,13 @@ void TFormSettings::BuildControls()
     OptionsLayout->addWidget(CheckBoxSetDateTimeTagged);
     OptionsLayout->addWidget(CheckBoxLoadLastList);
     OptionsLayout->addWidget(CheckBoxShowSplash);
-
-    // Tag cache: the right column is the taller one, so it goes to the left.
-    auto *GroupTagCache = new QGroupBox(QStringLiteral("Tag cache"), this);
-    CheckBoxUseTagCache = new QCheckBox(QStringLiteral("Keep what was read from unchanged files"), GroupTagCache);
-    ButtonClearCache = new QPushButton(QStringLiteral("Clear cache"), GroupTagCache);
-    auto *TagCacheLayout = new QHBoxLayout(GroupTagCache);
-    TagCacheLayout->addWidget(CheckBoxUseTagCache, 1);
-    TagCacheLayout->addWidget(ButtonClearCache);
+    // One row, so that the dialog still fits a small screen.
+    CheckBoxUseTagCache = new QCheckBox(QStringLiteral("Keep a tag cache"), GroupOptions);
+    ButtonClearCache = new QPushButton(QStringLiteral("Clear cache"), GroupOptions);
+    auto *TagCacheRow = new QHBoxLayout;
+    TagCacheRow->addWidget(CheckBoxUseTagCache, 1);
+    TagCacheRow->addWidget(ButtonClearCache);
+    OptionsLayout->addLayout(TagCacheRow);
 
     // File dialogs
     auto *GroupFileDialogs = new QGroupBox(QStringLiteral("File dialogs"), this);
@@ -210,7 +209,6 @@ void TFormSettings::BuildControls()
     Left->addWidget(GroupDisplay);
     Left->addWidget(GroupFileDialogs);
     Left->addWidget(GroupTags);
-    Left->addWidget(GroupTagCache);
     auto *Right = new QVBoxLayout;
     Right->addWidget(GroupOptions);
     Right->addWidget(GroupFrames);
