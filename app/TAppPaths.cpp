@@ -49,6 +49,15 @@ QString TAppPaths::LogFileName() { return FileName(QStringLiteral(".log")); }
 QString TAppPaths::LastListFileName() { return FileName(QStringLiteral(".lastlist")); }
 QString TAppPaths::SearchFoldersFileName() { return FileName(QStringLiteral(".fav")); }
 
+QString TAppPaths::TagCacheFileName()
+{
+    QString Folder = qEnvironmentVariable("VELMORA_CACHE_DIR");
+    if (Folder.isEmpty())
+        Folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                 QStringLiteral("/Korvane/Velmora/");
+    return WithSlash(Folder) + QStringLiteral("tagcache.sqlite");
+}
+
 QString TAppPaths::ProgramFolder()
 {
     return WithSlash(QCoreApplication::applicationDirPath());

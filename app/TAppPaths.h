@@ -17,6 +17,9 @@ public:
     static QString LogFileName();          // velmora.log
     static QString LastListFileName();     // velmora.lastlist
     static QString SearchFoldersFileName(); // velmora.fav
+    // The tag cache: $XDG_CACHE_HOME/Korvane/Velmora/tagcache.sqlite (VELMORA_CACHE_DIR puts it
+    // elsewhere). Not created here: the cache makes its folder when it first writes.
+    static QString TagCacheFileName();
 
     // The folder of the program file, with a trailing "/".
     static QString ProgramFolder();

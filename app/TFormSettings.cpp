@@ -3,6 +3,7 @@
 #include "IDialogs.h"
 #include "ILog.h"
 #include "TDisplayScale.h"
+#include "TMediaCache.h"
 #include "TSearchFolders.h"
 #include "TSettingsStore.h"
 #include "TMKVTags.h"
@@ -121,6 +122,13 @@ void TFormSettings::BuildControls()
     OptionsLayout->addWidget(CheckBoxSetDateTimeTagged);
     OptionsLayout->addWidget(CheckBoxLoadLastList);
     OptionsLayout->addWidget(CheckBoxShowSplash);
+    // One row, so that the dialog still fits a small screen.
+    CheckBoxUseTagCache = new QCheckBox(QStringLiteral("Keep a tag cache"), GroupOptions);
+    ButtonClearCache = new QPushButton(QStringLiteral("Clear cache"), GroupOptions);
+    auto *TagCacheRow = new QHBoxLayout;
+    TagCacheRow->addWidget(CheckBoxUseTagCache, 1);
+    TagCacheRow->addWidget(ButtonClearCache);
+    OptionsLayout->addLayout(TagCacheRow);
 
     // File dialogs
     auto *GroupFileDialogs = new QGroupBox(QStringLiteral("File dialogs"), this);
@@ -220,6 +228,7 @@ void TFormSettings::BuildControls()
     connect(ButtonRemove, &QPushButton::clicked, this, &TFormSettings::ButtonRemoveClick);
     connect(ButtonClear, &QPushButton::clicked, this, &TFormSettings::ButtonClearClick);
     connect(ButtonResetHintsDialogs, &QPushButton::clicked, this, &TFormSettings::ButtonResetHintsDialogsClick);
+    connect(ButtonClearCache, &QPushButton::clicked, this, &TFormSettings::ButtonClearCacheClick);
 }
 
 void TFormSettings::ValuesToControls(const TSettingsValues &V)
@@ -232,6 +241,7 @@ void TFormSettings::ValuesToControls(const TSettingsValues &V)
     CheckBoxPreserveFileDateTime->setChecked(V.PreserveFileDateTime);
     CheckBoxSetDateTimeTagged->setChecked(V.SetDateTimeTagged);
     CheckBoxLoadLastList->setChecked(V.LoadLastListOnStartup);
+    CheckBoxUseTagCache->setChecked(V.UseTagCache);
     CheckBoxShowSplash->setChecked(V.ShowSplashScreenOnStartup);
     RadioButtonWindowsDialogs->setChecked(V.UseStandardFileDialogs);
     RadioButtonQuarnelDialogs->setChecked(!V.UseStandardFileDialogs);
@@ -260,6 +270,7 @@ TSettingsValues TFormSettings::ControlsToValues() const
     V.PreserveFileDateTime = CheckBoxPreserveFileDateTime->isChecked();
     V.SetDateTimeTagged = CheckBoxSetDateTimeTagged->isChecked();
     V.LoadLastListOnStartup = CheckBoxLoadLastList->isChecked();
+    V.UseTagCache = CheckBoxUseTagCache->isChecked();
     V.ShowSplashScreenOnStartup = CheckBoxShowSplash->isChecked();
     V.UseStandardFileDialogs = !RadioButtonQuarnelDialogs->isChecked();
     V.FramesAutomatic = RadioButtonFramesAutomatic->isChecked();
@@ -375,6 +386,18 @@ void TFormSettings::ButtonClearClick()
     ListBoxSearchFolders->clear();
 }
 
+void TFormSettings::ButtonClearCacheClick()
+{
+    try {
+        // Emptying it changes no file and loses nothing that cannot be read again, so it asks nothing.
+        if (TMediaCache::Clear())
+            ILog::Current().Log(QStringLiteral("Tag cache cleared."), false);
+        else
+            ILog::Current().Log(QStringLiteral("The tag cache could not be cleared: ") + TMediaCache::FileName(), false);
+    } catch (...) {
+    }
+}
+
 void TFormSettings::ButtonResetHintsDialogsClick()
 {
     TSettingsValues &V = CurrentSettings();
@@ -423,6 +446,7 @@ bool TFormSettings::eventFilter(QObject *Watched, QEvent *Event)
 void ApplySettingsToProgram(const TSettingsValues &Values)
 {
     PreserveFileDateTimeDefault = Values.PreserveFileDateTime;
+    TMediaCache::SetEnabled(Values.UseTagCache);
     DisplayScale().SetFrameThumbnailSize(Values.FrameThumbnailWidth, Values.FrameThumbnailHeight);
 }
 

@@ -42,6 +42,7 @@ public:
     void ButtonRemoveClick();
     void ButtonClearClick();
     void ButtonResetHintsDialogsClick();
+    void ButtonClearCacheClick();
     void Label11Click();
 
     static const QString TargetTypesHelpAddress;
@@ -57,6 +58,8 @@ public:
     QCheckBox *CheckBoxSetDateTimeTagged = nullptr;
     QCheckBox *CheckBoxLoadLastList = nullptr;
     QCheckBox *CheckBoxShowSplash = nullptr;
+    QCheckBox *CheckBoxUseTagCache = nullptr;
+    QPushButton *ButtonClearCache = nullptr;
     QRadioButton *RadioButtonWindowsDialogs = nullptr;
     QRadioButton *RadioButtonQuarnelDialogs = nullptr;
     QRadioButton *RadioButtonFramesAutomatic = nullptr;

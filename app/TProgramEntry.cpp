@@ -8,6 +8,7 @@
 #include "TFormMain.h"
 #include "TFormSettings.h"
 #include "TIniFile.h"
+#include "TMediaCache.h"
 #include "TMouseWheelRouter.h"
 #include "TQtDialogs.h"
 #include "TSignalCloser.h"
@@ -59,6 +60,8 @@ int TProgramEntry::Run(const QStringList &Arguments)
     TQtDialogs Dialogs;
     IDialogs *PreviousDialogs = IDialogs::SetCurrent(&Dialogs);
     TAppLog AppLog(TAppPaths::LogFileName());
+    // After the log, so that a cache that cannot be used says so there.
+    TMediaCache::SetFileName(TAppPaths::TagCacheFileName());
     TMouseWheelRouter WheelRouter;
     qApp->installEventFilter(&WheelRouter);
 

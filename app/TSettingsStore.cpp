@@ -31,6 +31,7 @@ TSettingsValues TSettingsStore::Load(const TIniFile &File, const TSettingsValues
     V.PreserveFileDateTime = File.ReadBool(Options, QStringLiteral("Preserve file date time"), D.PreserveFileDateTime);
     V.SetDateTimeTagged = File.ReadBool(Options, QStringLiteral("Set date and time tagged"), D.SetDateTimeTagged);
     V.LoadLastListOnStartup = File.ReadBool(Options, QStringLiteral("Load last list on startup"), D.LoadLastListOnStartup);
+    V.UseTagCache = File.ReadBool(Options, QStringLiteral("Use tag cache"), D.UseTagCache);
     V.ShowSplashScreenOnStartup =
         File.ReadBool(Options, QStringLiteral("Show splash screen on startup"), D.ShowSplashScreenOnStartup);
     // The second key is read last and wins when the file holds both as 1.
@@ -78,6 +79,7 @@ void TSettingsStore::Save(TIniFile &File, const TSettingsValues &V)
     File.WriteBool(Options, QStringLiteral("Preserve file date time"), V.PreserveFileDateTime);
     File.WriteBool(Options, QStringLiteral("Set date and time tagged"), V.SetDateTimeTagged);
     File.WriteBool(Options, QStringLiteral("Load last list on startup"), V.LoadLastListOnStartup);
+    File.WriteBool(Options, QStringLiteral("Use tag cache"), V.UseTagCache);
     File.WriteBool(Options, QStringLiteral("Show splash screen on startup"), V.ShowSplashScreenOnStartup);
     File.WriteBool(FileDialogs, QStringLiteral("Use Windows"), V.UseStandardFileDialogs);
     File.WriteBool(FileDialogs, QStringLiteral("Use Quarnel Dialogs"), !V.UseStandardFileDialogs);

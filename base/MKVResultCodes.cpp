@@ -17,6 +17,8 @@ QString ResultCodeToText(int Code)
     case mkvrcProcessCancelled: return QStringLiteral("Stopped by the user.");
     case mkvrcSaveAfterFailedLoad:
         return QStringLiteral("The tags were not saved: they could not be read from the file first.");
+    case mkvrcSaveOfCachedCopy:
+        return QStringLiteral("The tags were not saved: they were not read from the file itself.");
     case mkvrcNotTagsXML: return QStringLiteral("Error the file holds no tags XML that can be read whole.");
     case mkvrcProcessCrashed: return QStringLiteral("Error the program crashed.");
     case mkvrcProcessNotStarted: return QStringLiteral("Error the program could not be started.");

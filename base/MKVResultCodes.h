@@ -23,6 +23,7 @@ constexpr int mkvrcNotReached = 65535;        // start value of an operation tha
 // The document's own refusals, also above any exit status so that no tool's answer can mean them.
 constexpr int mkvrcSaveAfterFailedLoad = 65520; // its last load failed: saving it would wipe the file's tags
 constexpr int mkvrcNotTagsXML = 65521; // no tags document, tags the reader cannot follow, or text not decodable
+constexpr int mkvrcSaveOfCachedCopy = 65522; // restored from the tag cache: only files are saved over files
 
 QString ResultCodeToText(int Code);
 

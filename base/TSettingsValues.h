@@ -19,6 +19,9 @@ struct TSettingsValues
     bool SetDateTimeTagged = true;
     bool LoadLastListOnStartup = true;
     bool ShowSplashScreenOnStartup = true;
+    // Keep what the tools said about each file, so unchanged files are listed and searched
+    // without running them again.
+    bool UseTagCache = true;
     // [File dialogs] "Use Windows" / "Use Quarnel Dialogs": the platform's native file dialogs,
     // or Qt's own widget-based ones.
     bool UseStandardFileDialogs = true;

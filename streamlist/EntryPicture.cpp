@@ -1,5 +1,6 @@
 #include "EntryPicture.h"
 
+#include "EntryPictureCache.h"
 #include "FreeImageBitmap.h"
 #include "MKVResultCodes.h"
 #include "MKVToolPaths.h"
@@ -172,6 +173,7 @@ QImage GrabVideoFramePicture(const QString &FileName, double PlayTime, QSize Siz
                              const QImage &FilmRight, const std::atomic<bool> *Cancel)
 {
     try {
+        const std::optional<TFileIdentity> Identity = EntryPictureIdentity(FileName);
         const TTempFile Out = TTempFile::Create(QStringLiteral(".png"));
         // A tenth into the video, past black openings; from the start when that gives nothing.
         for (const double Seconds : {PlayTime > 0 ? PlayTime / 10 : 0.0, 0.0}) {
@@ -185,8 +187,11 @@ QImage GrabVideoFramePicture(const QString &FileName, double PlayTime, QSize Siz
                 break;
             if (Code == 0) {
                 const QImage Frame = DecodePicture(Out.FileName());
-                if (!Frame.isNull())
-                    return Finished(FrameAsFilm(ShrinkToFit(Frame, Size), Size, FilmLeft, FilmRight));
+                if (!Frame.isNull()) {
+                    QImage Picture = Finished(FrameAsFilm(ShrinkToFit(Frame, Size), Size, FilmLeft, FilmRight));
+                    KeepEntryPicture(Identity, FramePictureVariant(Size), TEntryPictureResult::CachedThumbnail, Picture);
+                    return Picture;
+                }
             }
             if (Seconds == 0)
                 break;
@@ -200,6 +205,11 @@ TEntryPictureResult MakeEntryPictureImage(const QString &FileName, bool IsVideo,
                                           const QImage &FilmLeft, const QImage &FilmRight, QImage &Result)
 {
     Result = QImage();
+    // A row shown again for an unchanged file extracts no cover and reads no thumbnail.
+    const std::optional<TFileIdentity> Identity = EntryPictureIdentity(FileName);
+    if (const auto Cached = FindEntryPicture(Identity, PreferPortrait, Size, IsVideo, Result))
+        return *Cached;
+    const QString Variant = EntryPictureVariant(PreferPortrait, Size, IsVideo);
     QImage Picture;
     {
         TMKVCoverArts Covers;
@@ -223,6 +233,7 @@ TEntryPictureResult MakeEntryPictureImage(const QString &FileName, bool IsVideo,
     if (!Picture.isNull()) {
         const QImage Shrunk = ShrinkToFit(Picture, Size);
         Result = Finished(Shrunk.isNull() ? Picture : Shrunk);
+        KeepEntryPicture(Identity, Variant, TEntryPictureResult::Cover, Result);
         return TEntryPictureResult::Cover;
     }
 
@@ -234,9 +245,13 @@ TEntryPictureResult MakeEntryPictureImage(const QString &FileName, bool IsVideo,
         if (IsVideo)
             Shown = FrameAsFilm(Shown, Size, FilmLeft, FilmRight);
         Result = Finished(Shown);
+        KeepEntryPicture(Identity, Variant, TEntryPictureResult::CachedThumbnail, Result);
         return TEntryPictureResult::CachedThumbnail;
     }
-    return IsVideo ? TEntryPictureResult::NeedsFrameGrab : TEntryPictureResult::None;
+    if (IsVideo)
+        return TEntryPictureResult::NeedsFrameGrab; // the grabbed frame is kept when it comes
+    KeepEntryPicture(Identity, Variant, TEntryPictureResult::None, QImage());
+    return TEntryPictureResult::None;
 }
 
 TEntryPictureResult MakeEntryPicture(TStreamItem &Item, bool PreferPortrait, QSize Size, const QImage &FilmLeft,

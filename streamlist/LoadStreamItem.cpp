@@ -1,6 +1,7 @@
 #include "LoadStreamItem.h"
 
 #include "IStreamListHost.h"
+#include "LoadTags.h"
 #include "MKVResultCodes.h"
 #include "TFileIntake.h"
 #include "ToolFailureText.h"
@@ -32,10 +33,10 @@ double ReadPlayTimeMilliseconds(const QString &Text)
 int LoadStreamItem(TStreamItem &Item)
 {
     const QString &FileName = Item.FileName;
-    ReadMediaInfo(FileName, Item.MediaInfoVideo);
     // Root tags without a level come back as level 50, Matroska's own meaning; the configured
     // default levels are only the editors' first target, never applied to what a file holds.
-    const int Result = Item.MKVTags->LoadFromFile(FileName, true);
+    // An entry is only shown, so an unchanged file is answered from the tag cache.
+    const int Result = LoadEntryFactsForDisplay(*Item.MKVTags, Item.MediaInfoVideo, FileName);
 
     const TMediaInfoVideo &Facts = Item.MediaInfoVideo;
     const bool HasAudio = !Facts.AudioCodec.isEmpty();
@@ -104,7 +105,8 @@ void ReloadEntryAfterWrite(IStreamListHost &Host, const QString &FileName)
         return;
     if (!Item->MKVTags)
         Item->MKVTags = std::make_unique<TMKVTags>();
-    const int Loaded = Item->MKVTags->LoadFromFile(FileName, true);
+    // Read from the file, never the cache; what the tools say replaces the file's cache entry.
+    const int Loaded = LoadTags(*Item->MKVTags, FileName, true, TLoadPurpose::Save);
     if (Loaded != mkvrcSuccess)
         Host.Log(ToolFailureText(QStringLiteral("reloading the tags of file"), FileName, Loaded,
                                  Item->MKVTags->LastToolRun));

@@ -14,8 +14,10 @@ class TStreamList;
 // facts, the tags document with the facts of the info report, the format text, the play time and
 // the bit rate. The row texts are made when the entry enters a list, or by the model's refresh. Widget-free and the same for every caller (intake, batch reloads, editors,
 // templates, searches), so an entry looks the same however it was loaded. Runs the tools on the
-// calling thread; answers the tags load's result code (MKVResultCodes.h). A failed load leaves the
-// document marked as failed, so it can never be saved over the file.
+// calling thread, unless the tag cache knows this version of the file: the entry is only shown,
+// so its document comes from there and is marked FromCache (it refuses to be saved). Answers the
+// tags load's result code (MKVResultCodes.h). A failed load leaves the document marked as failed,
+// so it can never be saved over the file. Any thread.
 int LoadStreamItem(TStreamItem &Item);
 
 // The one way into a stream list: makes the name absolute (FileIntake::EntryName), refuses a name
@@ -26,7 +28,7 @@ TStreamItem *AddFileToStreamList(TStreamList &List, const QString &FileName,
                                  const std::function<void(const QString &Line)> &Log);
 
 // After a command wrote FileName's tags: the entry's document is read again from the file (with
-// the info report) and normalised, and its picture is made again. Looked up by name, since events
+// the info report, never from the tag cache, whose entry it replaces) and normalised, and its picture is made again. Looked up by name, since events
 // ran during the write; an entry no longer listed is left alone. A failed read is logged and
 // leaves the document marked as failed.
 void ReloadEntryAfterWrite(IStreamListHost &Host, const QString &FileName);

@@ -40,6 +40,11 @@ public:
     // would wipe them. A load that succeeds clears it. A document never loaded is not failed, and
     // Clear leaves the flag alone: emptying a document does not make it the file's tags.
     bool LoadFailed = false;
+    // The document was restored from texts kept in the tag cache (LoadFromToolTexts), not read
+    // from the file by the tools: it may be shown and searched, but SaveToFile and SaveToXMLFile
+    // refuse it, because a cache entry that is wrong must never reach a file. Only a load from a
+    // file clears it.
+    bool FromCache = false;
     double PlayTime = 0;
     qint64 FileSize = 0;
     TMKVContentTypes ContentTypes;
@@ -80,8 +85,13 @@ public:
     // cannot follow, or text that cannot be decoded answers mkvrcNotTagsXML and leaves no tags;
     // "<Tags></Tags>" is an empty document and answers mkvrcSuccess.
     int LoadFromXMLFile(const QString &FileName);
-    // Saving a document whose last load failed answers mkvrcSaveAfterFailedLoad and touches
-    // nothing. Otherwise it answers the mkvpropedit exit code (or the runner's failure code) and
+    // The load of LoadFromFile from what its tool runs said earlier (the mkvinfo report when
+    // WithInfo, the mkvextract tags file), without running anything. Sets FromCache; answers
+    // mkvrcSuccess.
+    int LoadFromToolTexts(const QString &FileName, qint64 FileSize, bool WithInfo, const QStringList &InfoLines,
+                          const QStringList &TagsLines);
+    // Saving a document whose last load failed answers mkvrcSaveAfterFailedLoad, one restored
+    // from the cache mkvrcSaveOfCachedCopy; both touch nothing. Otherwise it answers the mkvpropedit exit code (or the runner's failure code) and
     // lets exceptions pass after cleaning up, for example when "<FileName>.xml" cannot be created
     // beside the media file. That name is created exclusively: when it is already taken, the save
     // throws and changes nothing.

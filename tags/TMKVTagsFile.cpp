@@ -64,13 +64,36 @@ int TMKVTags::LoadFromFile(const QString &FileName, bool GetMediaInfo)
 {
     const int Result = ReadFromFile(FileName, GetMediaInfo);
     LoadFailed = Result != mkvrcSuccess;
+    FromCache = false;
     return Result;
+}
+
+int TMKVTags::LoadFromToolTexts(const QString &FileName, qint64 FileSize, bool WithInfo,
+                                const QStringList &InfoLines, const QStringList &TagsLines)
+{
+    Clear();
+    LastToolRun = {};
+    FromCache = true;
+    LoadFailed = false;
+    this->FileName = FileName;
+    this->FileSize = FileSize;
+    if (WithInfo) {
+        InfoText = InfoLines;
+        InfoTextString = JoinTextLines(InfoText);
+        ParseMediaInfo();
+    }
+    TagsText = TagsLines;
+    TagsTextString = JoinTextLines(TagsText);
+    ParseTags();
+    GiveLevellessRootTagsLevel50(*this);
+    return mkvrcSuccess;
 }
 
 int TMKVTags::LoadFromXMLFile(const QString &FileName)
 {
     const int Result = ReadFromXMLFile(FileName);
     LoadFailed = Result != mkvrcSuccess;
+    FromCache = false;
     return Result;
 }
 
@@ -164,6 +187,8 @@ int TMKVTags::SaveToFile(const QString &FileName)
 {
     if (LoadFailed)
         return mkvrcSaveAfterFailedLoad;
+    if (FromCache)
+        return mkvrcSaveOfCachedCopy;
     LastToolRun = {};
     if (GetFileSizeOf(FileName) < 0)
         return mkvrcFileOpenError;
@@ -201,6 +226,8 @@ int TMKVTags::SaveToXMLFile(const QString &FileName)
 {
     if (LoadFailed)
         return mkvrcSaveAfterFailedLoad;
+    if (FromCache)
+        return mkvrcSaveOfCachedCopy;
     int Result = mkvrcNotReached;
     if (SortTagsBeforeSaving)
         SortByTarget();

@@ -1,5 +1,6 @@
 #include "TQuickSearchThread.h"
 
+#include "LoadTags.h"
 #include "MKVResultCodes.h"
 #include "TFilesProcess.h"
 #include "TMKVTags.h"
@@ -75,7 +76,8 @@ bool TQuickSearchThread::Examine(TMKVTags &Tags, const QString &FileName) const
     // The name needs no tool run: a file it matches is a hit whatever its tags say.
     if (FileNameOnly(FileName).contains(FSearchString, Qt::CaseInsensitive))
         return true;
-    if (Tags.LoadFromFile(FileName, false) != mkvrcSuccess)
+    // A search only reads: an unchanged file is answered from the tag cache.
+    if (LoadTags(Tags, FileName, false, TLoadPurpose::Display) != mkvrcSuccess)
         return false;
     for (const TCandidateTag &Tag : CandidateTags)
         if (Tags.GetText(QLatin1String(Tag.Name), QLatin1String(Tag.Level)).contains(FSearchString, Qt::CaseInsensitive))

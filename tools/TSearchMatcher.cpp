@@ -1,5 +1,6 @@
 #include "TSearchMatcher.h"
 
+#include "LoadTags.h"
 #include "MediaPlayTime.h"
 #include "SearchTextCriteria.h"
 #include "TMKVRootTag.h"
@@ -122,7 +123,7 @@ bool TSearchMatcher::MediaMatch(const QString &FileName) const
         const auto Loaded = [&]() -> const TMKVTags * {
             if (!Tags) {
                 Tags.emplace();
-                Tags->LoadFromFile(FileName, false);
+                LoadTags(*Tags, FileName, false, TLoadPurpose::Display);
             }
             return Tags->LoadFailed ? nullptr : &*Tags;
         };

@@ -58,6 +58,7 @@ const char *const DefaultSettingsText =
     "Preserve file date time=0\r\n"
     "Set date and time tagged=1\r\n"
     "Load last list on startup=1\r\n"
+    "Use tag cache=1\r\n"
     "Show splash screen on startup=1\r\n"
     "[File dialogs]\r\n"
     "Use Windows=1\r\n"
