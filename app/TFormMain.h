@@ -2,6 +2,7 @@
 
 #include "IStreamListHost.h"
 #include "TAudioLibrary.h"
+#include "TLoadedEntry.h"
 #include "TLongRun.h"
 #include "TSeriesTagRun.h"
 #include "TBrowserFileModel.h"
@@ -17,6 +18,8 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -105,6 +108,17 @@ public:
     // Files entering the list. AddFileToList is the one way in; the rest walk folders, the last
     // list and the command line and call it per file.
     bool AddFileToList(const QString &FileName) override;
+    // The second half of AddFileToList for an entry loaded on a worker (TIntakePipeline): the
+    // name is checked again now that it is its turn, and the entry is listed with its log lines
+    // and picture. A name that was refused when it was queued is added here as one file alone.
+    bool ApplyLoadedEntry(TLoadedEntry Loaded);
+    // How the entry picture of a loaded item is made on a worker, with this window's size,
+    // preference and film strips: the cover or the cached thumbnail, else (when this window
+    // grabs frames) a frame of the video. Cancel stops a running frame grab.
+    std::function<QImage(const TStreamItem &Item, const std::atomic<bool> &Cancel)> EntryPictureMaker() const;
+    // How many workers load the files of a folder, a list or a selection: 0 is one per core
+    // (at most 8); 1 loads strictly one file at a time.
+    int IntakeWorkers = 0;
     bool FileAlreadyOnList(const QString &FileName) const;
     void DirOpen(const QString &DirPath);
     void CountCiklus(const QString &DirPath, bool Recurse);
@@ -266,6 +280,9 @@ private:
     void ShowStatusText(const QString &Text, const QString &Line);
     void SettingsSaved();
     void SetProgress(qint64 Position, qint64 Maximum);
+    // What follows an entry's arrival in the list: its folder offered to the search folders, the
+    // file count, and a round of events.
+    void EntryEntered(TStreamItem *Item);
     void RunBatchTagOperation(TBatchTagOperation Operation);
 
     void TimerStartupTimer();
