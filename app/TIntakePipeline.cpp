@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <exception>
 
+#include <sys/prctl.h>
+
 namespace velmora {
 
 namespace {
@@ -22,6 +24,8 @@ constexpr int FilesPerWorker = 4;
 constexpr int MaxWorkers = 8;
 
 } // namespace
+
+const char *const TIntakePipeline::WorkerThreadName = "intake worker";
 
 int TIntakePipeline::WorkerCount(int Wanted)
 {
@@ -56,6 +60,9 @@ bool TIntakePipeline::Add(const QString &FileName, std::function<void()> Before,
     // when it is refused with its log line (or, having appeared meanwhile, loaded then).
     const bool Load = TLoadedEntry::Refusal(*FMain.StreamList, Name).isEmpty();
     FJobs.Add([Name, Load, MakePicture = FMain.EntryPictureMaker()](const std::atomic<bool> &Cancel) {
+        // The pool's threads only ever run these jobs; named, they show as what they are in the
+        // system's thread lists.
+        ::prctl(PR_SET_NAME, WorkerThreadName, 0, 0, 0);
         if (!Load || Cancel.load()) {
             TLoadedEntry Skipped;
             Skipped.FileName = Name;

@@ -47,6 +47,8 @@ public:
     // How many files may be queued ahead of the one whose turn it is. One worker looks no further
     // than the current file: files are then loaded strictly one at a time.
     static int LookAhead(int Workers);
+    // The name the workers' threads carry while they load files.
+    static const char *const WorkerThreadName;
 
 private:
     struct TTicket

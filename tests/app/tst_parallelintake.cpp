@@ -84,9 +84,16 @@ QByteArray ReadBytes(const QString &FileName)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-int ThreadCount()
+// The threads of this process that are loading files for the intake.
+int IntakeWorkerThreads()
 {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    int Count = 0;
+    for (const QString &Task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile Comm(QStringLiteral("/proc/self/task/") + Task + QStringLiteral("/comm"));
+        if (Comm.open(QIODevice::ReadOnly) && Comm.readAll().trimmed() == TIntakePipeline::WorkerThreadName)
+            ++Count;
+    }
+    return Count;
 }
 
 // What one run left behind, to be compared between runs.
@@ -353,11 +360,11 @@ private slots:
         QFETCH(int, StopAt);
         QString Vanishing;
         const QString Folder = MakeMixedFolder(QStringLiteral("stopped"), Vanishing);
-        int ThreadsBefore = 0;
-        int ThreadsAfter = 0;
+        int WorkersSeen = 0;
         int RowsAtReturn = 0;
         const auto StopAtFile = [&](TFormMain &Main) {
-            connect(Main.ProgressBar, &QProgressBar::valueChanged, &Main, [&Main, StopAt](int Value) {
+            connect(Main.ProgressBar, &QProgressBar::valueChanged, &Main, [&Main, &WorkersSeen, StopAt](int Value) {
+                WorkersSeen = std::max(WorkersSeen, IntakeWorkerThreads());
                 if (Value == StopAt)
                     QTimer::singleShot(0, &Main, [&Main] { Main.Command(QStringLiteral("Stop processing"))->trigger(); });
             });
@@ -365,17 +372,17 @@ private slots:
         const auto AddFolder = [&](TFormMain &Main) {
             TScriptedDialogs Dialogs;
             Dialogs.Buttons << IDialogs::dbYes;
-            QCoreApplication::processEvents();
-            ThreadsBefore = ThreadCount();
             Main.DirOpen(Folder);
-            ThreadsAfter = ThreadCount();
+            // Qt's pool threads end a moment after they were waited for; an idle pool left
+            // behind would keep them for 30 s.
+            QTRY_COMPARE_WITH_TIMEOUT(IntakeWorkerThreads(), 0, 2000);
             RowsAtReturn = Main.StreamListModel->rowCount();
             QTest::qWait(300); // a load still running would arrive now
             QVERIFY(!Main.CancelProcessing);
         };
         const TOutcome Reference = Run(1, AddFolder, StopAtFile);
         const TOutcome Parallel = Run(4, AddFolder, StopAtFile);
-        QCOMPARE(ThreadsAfter, ThreadsBefore);
+        QVERIFY(WorkersSeen > 0);
         QCOMPARE(RowsAtReturn, StopAt);
         CompareOutcomes(Parallel, Reference);
         QCOMPARE(Parallel.Entries.size(), StopAt);
