@@ -105,8 +105,10 @@ public:
     // and the answer is true when a picture was made.
     bool GetCoverArtForStream(TStreamItem *StreamItem) override;
 
-    // Files entering the list. AddFileToList is the one way in; the rest walk folders, the last
-    // list and the command line and call it per file.
+    // Files entering the list. AddFileToList adds one file on this thread; the ways in that add
+    // many (folders, the last list, the open dialog, drops, the command line) load them on a
+    // worker pool (TIntakePipeline) and list them in their order with ApplyLoadedEntry, with the
+    // same checks, log lines and picture.
     bool AddFileToList(const QString &FileName) override;
     // The second half of AddFileToList for an entry loaded on a worker (TIntakePipeline): the
     // name is checked again now that it is its turn, and the entry is listed with its log lines
