@@ -13,7 +13,8 @@
 //     in two halves in opposite order so drifts of the machine hit both alike (goal at most 0.6
 //     on two cores), with the longest stretch without event processing meanwhile (goal at most
 //     100 ms). The load average is printed beside the figures: the machine may be shared.
-// Usage: bench_intake [N] [M], N at least 300 (the default), M at least 1000 (the default).
+// Usage: bench_intake [N] [M], N at least 300 (the default; 0 runs (d) alone), M at least 1000
+// (the default). Each half of (d) is printed as it ends.
 #include "EventGapMeter.h"
 #include "FixtureBuilder.h"
 #include "IDialogs.h"
@@ -167,7 +168,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
-    const int Count = std::max(300, argc > 1 ? std::atoi(argv[1]) : 300);
+    // N = 0 skips (a) to (c).
+    const int Given = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int Count = Given == 0 ? 0 : std::max(300, Given);
     const int PoolCount = std::max(1000, argc > 2 ? std::atoi(argv[2]) : 1000);
     QTemporaryDir Data;
     TAppPaths::SetDataFolder(Data.path());
@@ -241,7 +244,7 @@ int main(int argc, char *argv[])
     qint64 Intake = 0;
     qint64 Rss = 0;
     int Pictures = 0;
-    {
+    if (Count > 0) {
         TFormMain Main(AppLog, TMainStartup{false, false, {}});
         for (int i = 0; i < Warm.size(); ++i) { // page cache, dynamic loader, first pictures
             TimeBare(Warm.at(i), Runs, Scratch);
@@ -286,7 +289,7 @@ int main(int argc, char *argv[])
     // event processing.
     qint64 LongestGap = 0;
     int Added = 0;
-    {
+    if (Count > 0) {
         const QStringList Walked = CopyFiles(Builder.Path(QStringLiteral("walked")), 100);
         TFormMain Main(AppLog, TMainStartup{false, false, {}});
         TEventGapMeter Meter;
@@ -297,6 +300,16 @@ int main(int argc, char *argv[])
         LongestGap = Meter.Longest();
         Added = Main.StreamListModel->rowCount();
         Main.RemoveAllStreams();
+    }
+
+    if (Count > 0) {
+        std::printf("(a) intake of %d files: %.2f ms per file; bare tool runs: %.2f ms per file; ratio %.3f (goal <= 1.15)\n",
+                    Count, double(Intake) / Count / 1e6, double(Bare) / Count / 1e6, double(Intake) / double(Bare));
+        std::printf("(b) longest stretch without event processing while adding a folder of %d files: %.1f ms (goal < 200 ms)\n",
+                    Added, double(LongestGap) / 1e6);
+        std::printf("(c) resident memory per entry: %.1f KiB (%d of %d entries with a picture)\n",
+                    double(Rss) / Count / 1024.0, Pictures, Count);
+        std::fflush(stdout);
     }
 
     // The worker pool on a folder the way a user adds one, in two halves: bare runs then pool on
@@ -330,10 +343,20 @@ int main(int argc, char *argv[])
         const QString Second = Builder.Path(QStringLiteral("pool2"));
         const QStringList FirstFiles = CopyFiles(First, PoolCount / 2);
         const QStringList SecondFiles = CopyFiles(Second, PoolCount - PoolCount / 2);
-        PoolBare += TimeBareAll(FirstFiles);
-        Pool += TimePool(First);
-        Pool += TimePool(Second);
-        PoolBare += TimeBareAll(SecondFiles);
+        const auto Half = [&](const char *Which, qint64 HalfBare, qint64 HalfPool, qsizetype Files) {
+            std::printf("(d) %s half, %lld files: pool %.2f ms per file, bare %.2f ms per file, ratio %.3f, load average %s\n",
+                        Which, qlonglong(Files), double(HalfPool) / double(Files) / 1e6, double(HalfBare) / double(Files) / 1e6,
+                        double(HalfPool) / double(HalfBare), qPrintable(LoadAverage()));
+            std::fflush(stdout);
+        };
+        const qint64 FirstBare = TimeBareAll(FirstFiles);
+        const qint64 FirstPool = TimePool(First);
+        Half("first", FirstBare, FirstPool, FirstFiles.size());
+        const qint64 SecondPool = TimePool(Second);
+        const qint64 SecondBare = TimeBareAll(SecondFiles);
+        Half("second", SecondBare, SecondPool, SecondFiles.size());
+        PoolBare = FirstBare + SecondBare;
+        Pool = FirstPool + SecondPool;
         PoolGap = Meter.Longest();
         PoolAdded = Main.StreamListModel->rowCount();
         for (int Row = 0; Row < PoolAdded; ++Row)
@@ -343,12 +366,6 @@ int main(int argc, char *argv[])
         std::printf("(d) load average before: %s, after: %s\n", qPrintable(LoadBefore), qPrintable(LoadAverage()));
     }
 
-    std::printf("(a) intake of %d files: %.2f ms per file; bare tool runs: %.2f ms per file; ratio %.3f (goal <= 1.15)\n",
-                Count, double(Intake) / Count / 1e6, double(Bare) / Count / 1e6, double(Intake) / double(Bare));
-    std::printf("(b) longest stretch without event processing while adding a folder of %d files: %.1f ms (goal < 200 ms)\n",
-                Added, double(LongestGap) / 1e6);
-    std::printf("(c) resident memory per entry: %.1f KiB (%d of %d entries with a picture)\n",
-                double(Rss) / Count / 1024.0, Pictures, Count);
     std::printf("(d) pool of %d workers, folder of %d files (%d added, %d with a picture): %.2f ms per file; bare tool runs "
                 "one after another: %.2f ms per file; ratio %.3f (goal <= 0.6 on 2 cores); longest stretch without "
                 "event processing %.1f ms (goal <= 100 ms)\n",
