@@ -3,6 +3,7 @@
 #include "IStreamListHost.h"
 #include "IWebView.h"
 #include "TAudioLibrary.h"
+#include "TLoadedEntry.h"
 #include "TLongRun.h"
 #include "TSeriesTagRun.h"
 #include "TBrowserFileModel.h"
@@ -19,6 +20,7 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -106,9 +108,22 @@ public:
     // and the answer is true when a picture was made.
     bool GetCoverArtForStream(TStreamItem *StreamItem) override;
 
-    // Files entering the list. AddFileToList is the one way in; the rest walk folders, the last
-    // list and the command line and call it per file.
+    // Files entering the list. AddFileToList adds one file on this thread; the ways in that add
+    // many (folders, the last list, the open dialog, drops, the command line) load them on a
+    // worker pool (TIntakePipeline) and list them in their order with ApplyLoadedEntry, with the
+    // same checks, log lines and picture.
     bool AddFileToList(const QString &FileName) override;
+    // The second half of AddFileToList for an entry loaded on a worker (TIntakePipeline): the
+    // name is checked again now that it is its turn, and the entry is listed with its log lines
+    // and picture. A name that was refused when it was queued is added here as one file alone.
+    bool ApplyLoadedEntry(TLoadedEntry Loaded);
+    // How the entry picture of a loaded item is made on a worker, with this window's size,
+    // preference and film strips: the cover or the cached thumbnail, else (when this window
+    // grabs frames) a frame of the video. Cancel stops a running frame grab.
+    std::function<QImage(const TStreamItem &Item, const std::atomic<bool> &Cancel)> EntryPictureMaker() const;
+    // How many workers load the files of a folder, a list or a selection: 0 is one per core
+    // (at most 8); 1 loads strictly one file at a time.
+    int IntakeWorkers = 0;
     bool FileAlreadyOnList(const QString &FileName) const;
     void DirOpen(const QString &DirPath);
     void CountCiklus(const QString &DirPath, bool Recurse);
@@ -300,6 +315,9 @@ private:
     void ShowStatusText(const QString &Text, const QString &Line);
     void SettingsSaved();
     void SetProgress(qint64 Position, qint64 Maximum);
+    // What follows an entry's arrival in the list: its folder offered to the search folders, the
+    // file count, and a round of events.
+    void EntryEntered(TStreamItem *Item);
     void RunBatchTagOperation(TBatchTagOperation Operation);
 
     void TimerStartupTimer();

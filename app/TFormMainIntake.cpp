@@ -6,7 +6,10 @@
 #include "MKVResultCodes.h"
 #include "TAppPaths.h"
 #include "TFileIntake.h"
+#include "TIntakePipeline.h"
 #include "TFormSettings.h"
+#include "EntryPicture.h"
+#include "TDisplayScale.h"
 #include "TSettingsValues.h"
 #include "TThumbnailGrabber.h"
 #include "TVideoFrameThumbnailPanel.h"
@@ -70,6 +73,50 @@ bool TFormMain::AddFileToList(const QString &GivenName)
         return false;
     // Its row texts were made as it entered the list; only the picture is still to come.
     GetCoverArtForStream(Item);
+    EntryEntered(Item);
+    return true;
+}
+
+bool TFormMain::ApplyLoadedEntry(TLoadedEntry Loaded)
+{
+    if (!StreamList)
+        return false;
+    if (const QString Refused = TLoadedEntry::Refusal(*StreamList, Loaded.FileName); !Refused.isEmpty()) {
+        Log(Refused);
+        return false;
+    }
+    if (!Loaded.Item && Loaded.Error.isEmpty())
+        return AddFileToList(Loaded.FileName);
+    // The picture was made beside the load; an entry without one has none to be had.
+    TStreamItem *Item = TLoadedEntry::Append(*StreamList, std::move(Loaded), [this](const QString &Line) { Log(Line); });
+    if (!Item)
+        return false;
+    EntryEntered(Item);
+    return true;
+}
+
+std::function<QImage(const TStreamItem &, const std::atomic<bool> &)> TFormMain::EntryPictureMaker() const
+{
+    const QSize Size(DisplayScale().EntryThumbnailWidth, DisplayScale().EntryThumbnailHeight);
+    const bool PreferPortrait = !CurrentSettings().PreferLandscape;
+    // Without the grabber (direct mode) no frames are grabbed for entries, here neither.
+    const bool GrabFrames = FThumbnailGrabber != nullptr;
+    return [Size, PreferPortrait, GrabFrames, Left = FilmStripLeft, Right = FilmStripRight](
+               const TStreamItem &Item, const std::atomic<bool> &Cancel) {
+        QImage Picture;
+        const bool IsVideo = Item.MKVTags->ContentTypes.testFlag(mkvctVideo);
+        if (MakeEntryPictureImage(Item.FileName, IsVideo, PreferPortrait, Size, Left, Right, Picture) ==
+                TEntryPictureResult::NeedsFrameGrab &&
+            GrabFrames) {
+            const double PlayTime = Item.PlayTime > 0 ? Item.PlayTime : Item.MKVTags->PlayTime;
+            Picture = GrabVideoFramePicture(Item.FileName, PlayTime, Size, Left, Right, &Cancel);
+        }
+        return Picture;
+    };
+}
+
+void TFormMain::EntryEntered(TStreamItem *Item)
+{
     try {
         if (CurrentSettings().CollectFolders && FFormSettings)
             FFormSettings->SearchPathAdd(FileIntake::WithTrailingDelimiter(QFileInfo(Item->FileName).absolutePath()));
@@ -79,7 +126,6 @@ bool TFormMain::AddFileToList(const QString &GivenName)
     UpdateFileCount();
     // The window repaints and the Stop button can be pressed between files.
     QCoreApplication::processEvents();
-    return true;
 }
 
 void TFormMain::UpdateFileCount()
@@ -116,17 +162,21 @@ void TFormMain::DirRecurse(const QString &DirPath, bool Recurse)
 {
     qint64 Position = ProgressBar ? ProgressBar->value() : 0;
     qint64 Added = 0;
+    TIntakePipeline Intake(*this, TIntakePipeline::StopsOnRequest);
     FileIntake::TWalkCallbacks Callbacks;
-    Callbacks.ShouldStop = [this] { return CancelProcessing.load(); };
-    Callbacks.OnFile = [this, &Position, &Added](const QString &FileName) {
-        SetProgress(++Position, ProgressBar ? ProgressBar->maximum() : 0);
-        if (AddFileToList(FileName))
-            ++Added;
+    Callbacks.ShouldStop = [this, &Intake] { return CancelProcessing.load() || Intake.Stopped(); };
+    // The walk runs ahead of the files' turns; what it reports waits for its turn among them.
+    Callbacks.OnFile = [this, &Position, &Added, &Intake](const QString &FileName) {
+        Intake.Add(
+            FileName, [this, &Position] { SetProgress(++Position, ProgressBar ? ProgressBar->maximum() : 0); },
+            [&Added](bool Done) { Added += Done ? 1 : 0; });
     };
-    Callbacks.OnSkippedFolder = [this](const QString &Folder, const QString &Reason) {
-        Log(QStringLiteral("Error while reading folder: ") + FileIntake::OneLine(Folder) + QStringLiteral(", ") + Reason);
+    Callbacks.OnSkippedFolder = [this, &Intake](const QString &Folder, const QString &Reason) {
+        Intake.AddStep([this, Line = QStringLiteral("Error while reading folder: ") + FileIntake::OneLine(Folder) +
+                                     QStringLiteral(", ") + Reason] { Log(Line); });
     };
-    if (!FileIntake::WalkFiles(DirPath, Recurse, ComboBoxBrowserFileTypes->currentIndex(), Callbacks))
+    const bool Walked = FileIntake::WalkFiles(DirPath, Recurse, ComboBoxBrowserFileTypes->currentIndex(), Callbacks);
+    if (!Walked || !Intake.Drain())
         Log(FileIntake::AddingStoppedText(Added, FileCounter));
 }
 
@@ -167,20 +217,23 @@ void TFormMain::LoadLastStreamList()
         Log(QStringLiteral("Error while reading the last list: ") + FileName);
     int Loaded = 0;
     int Failed = 0;
+    qsizetype Handled = 0;
     SetProgress(0, Lines.size());
+    TIntakePipeline Intake(*this, TIntakePipeline::StopsOnRequest);
     for (qsizetype i = 0; i < Lines.size(); ++i) {
-        if (AddFileToList(Lines.at(i)))
-            ++Loaded;
-        else
-            ++Failed;
-        SetProgress(i + 1, Lines.size());
-        if (ProgressBar)
-            ProgressBar->repaint();
-        if (CancelProcessing) {
-            LastListNotLoaded = Lines.mid(i + 1);
-            Log(FileIntake::AddingStoppedText(Loaded, Lines.size()));
+        const bool Queued = Intake.Add(Lines.at(i), {}, [this, &Loaded, &Failed, &Handled, &Lines](bool Added) {
+            ++(Added ? Loaded : Failed);
+            SetProgress(++Handled, Lines.size());
+            if (ProgressBar)
+                ProgressBar->repaint();
+        });
+        if (!Queued)
             break;
-        }
+    }
+    // Stopped after a line: the lines not reached stay in the list file for the next start.
+    if (Intake.Stopped() || !Intake.Drain()) {
+        LastListNotLoaded = Lines.mid(Handled);
+        Log(FileIntake::AddingStoppedText(Loaded, Lines.size()));
     }
     SetProgress(0, 100);
     Log(QStringLiteral("Successfully loaded ") + QString::number(Loaded) + QStringLiteral(" entries (") +
@@ -213,8 +266,10 @@ void TFormMain::SaveLastStreamList()
 void TFormMain::LoadCommandLineParameters()
 {
     const TLongRun Run(FLongRuns, TLongRun::JoinRunning);
+    TIntakePipeline Intake(*this, TIntakePipeline::IgnoresStop);
     for (const QString &Name : std::as_const(FStartup.CommandLineFiles))
-        AddFileToList(Name);
+        Intake.Add(Name);
+    Intake.Drain();
 }
 
 void TFormMain::DropFiles(const QStringList &Names)
@@ -224,13 +279,14 @@ void TFormMain::DropFiles(const QStringList &Names)
         Log(QStringLiteral("Files dropped while files are being added were not added."));
         return;
     }
+    TIntakePipeline Intake(*this, TIntakePipeline::IgnoresStop);
     for (const QString &Name : Names) {
-        if (!FileIntake::DroppedNameAccepted(Name)) {
-            IDialogs::Current().Error(FileIntake::UnsupportedDropText(Name), IDialogs::dbCancel);
-            continue;
-        }
-        AddFileToList(Name);
+        if (FileIntake::DroppedNameAccepted(Name))
+            Intake.Add(Name);
+        else // in its turn, after the names dropped before it
+            Intake.AddStep([Name] { IDialogs::Current().Error(FileIntake::UnsupportedDropText(Name), IDialogs::dbCancel); });
     }
+    Intake.Drain();
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent *Event)
@@ -353,8 +409,10 @@ void TFormMain::ToolButtonOpenClick()
     const QStringList Names = IDialogs::Current().OpenFiles(
         FileIntake::OpenDialogTitle(), FileIntake::ToQtFilter(FileIntake::OpenDialogFilter()), BrowserFolder(), true);
     const qsizetype Count = std::min<qsizetype>(Names.size(), FileIntake::OpenDialogMaxFiles);
+    TIntakePipeline Intake(*this, TIntakePipeline::IgnoresStop);
     for (qsizetype i = 0; i < Count; ++i)
-        AddFileToList(Names.at(i));
+        Intake.Add(Names.at(i));
+    Intake.Drain();
 }
 
 void TFormMain::ToolButtonAddClick()
@@ -377,13 +435,18 @@ void TFormMain::ToolButtonAddClick()
         IsFolder << ShellListModel->isDir(Index);
     }
     const qsizetype Total = Selected.size();
+    TIntakePipeline Intake(*this, TIntakePipeline::IgnoresStop);
     for (qsizetype i = 0; i < Total; ++i) {
-        SetProgress(i, Total);
-        if (IsFolder.at(i))
+        Intake.AddStep([this, i, Total] { SetProgress(i, Total); });
+        if (IsFolder.at(i)) {
+            // The folder question and walk come after the files selected before the folder.
+            Intake.Drain();
             DirOpen(FileIntake::WithTrailingDelimiter(Selected.at(i)));
-        else if (FileIntake::IsMatroskaExtension(Selected.at(i), FileIntake::TFolding::Unicode))
-            AddFileToList(Selected.at(i));
+        } else if (FileIntake::IsMatroskaExtension(Selected.at(i), FileIntake::TFolding::Unicode)) {
+            Intake.Add(Selected.at(i));
+        }
     }
+    Intake.Drain();
     SetProgress(0, 100);
     if (Total == 0)
         DirOpen(BrowserFolder());

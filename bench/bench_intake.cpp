@@ -7,8 +7,14 @@
 //     wrappers and the bare runs repeat exactly the kinds of run seen there;
 // (b) the longest stretch without event processing while a folder of files is added through the
 //     folder walk (a zero-interval timer stamps every round of event processing; goal < 200 ms);
-// (c) the resident memory per entry (with its picture, when the build loads pictures).
-// Usage: bench_intake [N], N at least 300 (the default).
+// (c) the resident memory per entry (with its picture, when the build loads pictures);
+// (d) a folder of M new files added through the worker pool (the folder walk, every entry with
+//     its picture) against the same bare tool runs made one after another for the same files,
+//     in two halves in opposite order so drifts of the machine hit both alike (goal at most 0.6
+//     on two cores), with the longest stretch without event processing meanwhile (goal at most
+//     100 ms). The load average is printed beside the figures: the machine may be shared.
+// Usage: bench_intake [N] [M], N at least 300 (the default; 0 runs (d) alone), M at least 1000
+// (the default). Each half of (d) is printed as it ends.
 #include "EventGapMeter.h"
 #include "FixtureBuilder.h"
 #include "IDialogs.h"
@@ -19,6 +25,7 @@
 #include "TAppPaths.h"
 #include "TDisplayScale.h"
 #include "TFormMain.h"
+#include "TIntakePipeline.h"
 #include "TMediaInfoVideo.h"
 #include "TSettingsValues.h"
 #include "ToolRunner.h"
@@ -58,6 +65,15 @@ const QString ChaptersXml = QStringLiteral(
     "<ChapterAtom><ChapterTimeStart>00:00:00.000</ChapterTimeStart><ChapterDisplay><ChapterString>One</ChapterString></ChapterDisplay></ChapterAtom>\n"
     "<ChapterAtom><ChapterTimeStart>00:00:00.500</ChapterTimeStart><ChapterDisplay><ChapterString>Two</ChapterString></ChapterDisplay></ChapterAtom>\n"
     "</EditionEntry></Chapters>\n");
+
+// The first three fields of /proc/loadavg.
+QString LoadAverage()
+{
+    QFile File(QStringLiteral("/proc/loadavg"));
+    if (!File.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(File.readAll()).section(QLatin1Char(' '), 0, 2);
+}
 
 qint64 ResidentBytes()
 {
@@ -152,7 +168,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
-    const int Count = std::max(300, argc > 1 ? std::atoi(argv[1]) : 300);
+    // N = 0 skips (a) to (c).
+    const int Given = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int Count = Given == 0 ? 0 : std::max(300, Given);
+    const int PoolCount = std::max(1000, argc > 2 ? std::atoi(argv[2]) : 1000);
     QTemporaryDir Data;
     TAppPaths::SetDataFolder(Data.path());
     DisplayScale().SetScale(96);
@@ -225,7 +244,7 @@ int main(int argc, char *argv[])
     qint64 Intake = 0;
     qint64 Rss = 0;
     int Pictures = 0;
-    {
+    if (Count > 0) {
         TFormMain Main(AppLog, TMainStartup{false, false, {}});
         for (int i = 0; i < Warm.size(); ++i) { // page cache, dynamic loader, first pictures
             TimeBare(Warm.at(i), Runs, Scratch);
@@ -270,7 +289,7 @@ int main(int argc, char *argv[])
     // event processing.
     qint64 LongestGap = 0;
     int Added = 0;
-    {
+    if (Count > 0) {
         const QStringList Walked = CopyFiles(Builder.Path(QStringLiteral("walked")), 100);
         TFormMain Main(AppLog, TMainStartup{false, false, {}});
         TEventGapMeter Meter;
@@ -283,11 +302,74 @@ int main(int argc, char *argv[])
         Main.RemoveAllStreams();
     }
 
-    std::printf("(a) intake of %d files: %.2f ms per file; bare tool runs: %.2f ms per file; ratio %.3f (goal <= 1.15)\n",
-                Count, double(Intake) / Count / 1e6, double(Bare) / Count / 1e6, double(Intake) / double(Bare));
-    std::printf("(b) longest stretch without event processing while adding a folder of %d files: %.1f ms (goal < 200 ms)\n",
-                Added, double(LongestGap) / 1e6);
-    std::printf("(c) resident memory per entry: %.1f KiB (%d of %d entries with a picture)\n",
-                double(Rss) / Count / 1024.0, Pictures, Count);
+    if (Count > 0) {
+        std::printf("(a) intake of %d files: %.2f ms per file; bare tool runs: %.2f ms per file; ratio %.3f (goal <= 1.15)\n",
+                    Count, double(Intake) / Count / 1e6, double(Bare) / Count / 1e6, double(Intake) / double(Bare));
+        std::printf("(b) longest stretch without event processing while adding a folder of %d files: %.1f ms (goal < 200 ms)\n",
+                    Added, double(LongestGap) / 1e6);
+        std::printf("(c) resident memory per entry: %.1f KiB (%d of %d entries with a picture)\n",
+                    double(Rss) / Count / 1024.0, Pictures, Count);
+        std::fflush(stdout);
+    }
+
+    // The worker pool on a folder the way a user adds one, in two halves: bare runs then pool on
+    // the first, pool then bare runs on the second.
+    qint64 PoolBare = 0;
+    qint64 Pool = 0;
+    qint64 PoolGap = 0;
+    int PoolAdded = 0;
+    int PoolPictures = 0;
+    int PoolWorkers = 0;
+    {
+        const QString LoadBefore = LoadAverage();
+        const auto TimeBareAll = [&](const QStringList &Names) {
+            qint64 Sum = 0;
+            for (const QString &Name : Names)
+                Sum += TimeBare(Name, Runs, Scratch);
+            return Sum;
+        };
+        TFormMain Main(AppLog, TMainStartup{false, false, {}});
+        PoolWorkers = TIntakePipeline::WorkerCount(Main.IntakeWorkers);
+        TEventGapMeter Meter;
+        const auto TimePool = [&](const QString &Folder) {
+            QElapsedTimer Timer;
+            Timer.start();
+            Meter.Start();
+            Main.DirOpen(Folder + QLatin1Char('/'));
+            Meter.Stop();
+            return Timer.nsecsElapsed();
+        };
+        const QString First = Builder.Path(QStringLiteral("pool1"));
+        const QString Second = Builder.Path(QStringLiteral("pool2"));
+        const QStringList FirstFiles = CopyFiles(First, PoolCount / 2);
+        const QStringList SecondFiles = CopyFiles(Second, PoolCount - PoolCount / 2);
+        const auto Half = [&](const char *Which, qint64 HalfBare, qint64 HalfPool, qsizetype Files) {
+            std::printf("(d) %s half, %lld files: pool %.2f ms per file, bare %.2f ms per file, ratio %.3f, load average %s\n",
+                        Which, qlonglong(Files), double(HalfPool) / double(Files) / 1e6, double(HalfBare) / double(Files) / 1e6,
+                        double(HalfPool) / double(HalfBare), qPrintable(LoadAverage()));
+            std::fflush(stdout);
+        };
+        const qint64 FirstBare = TimeBareAll(FirstFiles);
+        const qint64 FirstPool = TimePool(First);
+        Half("first", FirstBare, FirstPool, FirstFiles.size());
+        const qint64 SecondPool = TimePool(Second);
+        const qint64 SecondBare = TimeBareAll(SecondFiles);
+        Half("second", SecondBare, SecondPool, SecondFiles.size());
+        PoolBare = FirstBare + SecondBare;
+        Pool = FirstPool + SecondPool;
+        PoolGap = Meter.Longest();
+        PoolAdded = Main.StreamListModel->rowCount();
+        for (int Row = 0; Row < PoolAdded; ++Row)
+            if (const TStreamItem *Item = Main.StreamListModel->ItemAt(Row); Item && Item->Thumbnail)
+                ++PoolPictures;
+        Main.RemoveAllStreams();
+        std::printf("(d) load average before: %s, after: %s\n", qPrintable(LoadBefore), qPrintable(LoadAverage()));
+    }
+
+    std::printf("(d) pool of %d workers, folder of %d files (%d added, %d with a picture): %.2f ms per file; bare tool runs "
+                "one after another: %.2f ms per file; ratio %.3f (goal <= 0.6 on 2 cores); longest stretch without "
+                "event processing %.1f ms (goal <= 100 ms)\n",
+                PoolWorkers, PoolCount, PoolAdded, PoolPictures, double(Pool) / PoolCount / 1e6,
+                double(PoolBare) / PoolCount / 1e6, double(Pool) / double(PoolBare), double(PoolGap) / 1e6);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "LoadTags.h"
 #include "MKVResultCodes.h"
 #include "TFileIntake.h"
+#include "TLoadedEntry.h"
 #include "ToolFailureText.h"
 #include "TStreamList.h"
 #include "TempFiles.h"
@@ -63,39 +64,11 @@ TStreamItem *AddFileToStreamList(TStreamList &List, const QString &GivenName,
 {
     // One file is one entry, whichever way its name was written.
     const QString FileName = FileIntake::EntryName(GivenName);
-    if (FileIntake::IsUndecodableName(FileName)) {
-        Log(FileIntake::UndecodableNameText(FileName));
+    if (const QString Refused = TLoadedEntry::Refusal(List, FileName); !Refused.isEmpty()) {
+        Log(Refused);
         return nullptr;
     }
-    if (!QFileInfo(FileName).isFile()) {
-        Log(QStringLiteral("Error loading, file doesn't exists: ") + FileName);
-        return nullptr;
-    }
-    if (List.Find(FileName)) {
-        Log(QStringLiteral("Error loading, file already loaded: ") + FileName);
-        return nullptr;
-    }
-    TStreamItem *Item = nullptr;
-    try {
-        auto Made = std::make_unique<TStreamItem>();
-        Made->FileName = FileName;
-        const int Result = LoadStreamItem(*Made);
-        if (Made->MKVTags->Loaded)
-            Log(QStringLiteral("Successfuly loaded MKV tags from file: ") + FileName);
-        else
-            Log(QStringLiteral("No MKV tags found in file: ") + FileName);
-        if (Result != mkvrcSuccess && Result != mkvrcWarning)
-            Log(ToolFailureText(QStringLiteral("loading tags"), FileName, Result, Made->MKVTags->LastToolRun));
-        Item = List.Add(std::move(Made));
-        if (!Item)
-            throw std::runtime_error("its list entry could not be made");
-    } catch (const std::exception &Error) {
-        Log(QStringLiteral("Error while loading file: ") + FileName + QStringLiteral(", ") +
-            QString::fromLocal8Bit(Error.what()));
-        return nullptr;
-    }
-    Log(QStringLiteral("Loading of file successful: ") + FileName);
-    return Item;
+    return TLoadedEntry::Append(List, TLoadedEntry::Load(FileName), Log);
 }
 
 void ReloadEntryAfterWrite(IStreamListHost &Host, const QString &FileName)
