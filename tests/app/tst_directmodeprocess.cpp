@@ -43,6 +43,8 @@ private slots:
         QProcess Program;
         QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
         Environment.insert(QStringLiteral("VELMORA_DATA_DIR"), Builder.Path(QStringLiteral("data")));
+        // The tag cache of a real start stays with the test, never in the user's home.
+        Environment.insert(QStringLiteral("VELMORA_CACHE_DIR"), Builder.Path(QStringLiteral("cache")));
         Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         Program.setProcessEnvironment(Environment);
         Program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
