@@ -395,8 +395,11 @@ void TFormMain::EntryContextCommand(int Row, const QString &Caption)
         OpenOnDesktop(QFileInfo(FileName).absolutePath(), true);
     else if (Caption == ContextCopyPath)
         QGuiApplication::clipboard()->setText(FileName);
-    else if (Caption == ContextMoveToTrash)
-        QFile::moveToTrash(FileName);
+    else if (Caption == ContextMoveToTrash) {
+        // The same question as Ctrl+Delete: a file never leaves its folder on one click.
+        ListDeleteFiles({Row});
+        return;
+    }
     if (!QFileInfo::exists(FileName))
         RemoveFileName(FileName);
 }

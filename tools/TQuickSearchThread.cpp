@@ -21,7 +21,7 @@ struct TCandidateTag
     const char *Name;
     const char *Level;
 };
-const TCandidateTag CandidateTags[] = {{"ARTIST", "30"}, {"TITLE", "30"}, {"TITLE", "50"}, {"TITLE", "70"}, {"TITLE", "60"}};
+const TCandidateTag CandidateTags[] = {{"ARTIST", "30"}, {"ARTIST", "50"}, {"TITLE", "30"}, {"TITLE", "50"}, {"TITLE", "70"}, {"TITLE", "60"}};
 
 QString FileNameOnly(const QString &FileName)
 {

@@ -908,7 +908,14 @@ private slots:
         Main->EntryContextCommand(1, QStringLiteral("Copy Path"));
         QCOMPARE(QGuiApplication::clipboard()->text(), Files[1]);
         QCOMPARE(Main->StreamListModel->rowCount(), 2);
+        // The menu's "Move to Trash" asks as Ctrl+Delete does: Cancel keeps the file.
+        Dialogs.Buttons << IDialogs::dbCancel << IDialogs::dbYes;
         Main->EntryContextCommand(1, QStringLiteral("Move to Trash"));
+        QCOMPARE(Main->StreamListModel->rowCount(), 2);
+        QVERIFY(QFile::exists(Files[1]));
+        Main->EntryContextCommand(1, QStringLiteral("Move to Trash"));
+        QCOMPARE(Dialogs.Asked.last(),
+                 QStringLiteral("Confirmation: Are you sure you want to move selected 1 files to the trash?"));
         QCOMPARE(ListedNames(*Main), QStringList{Files[2]});
         QVERIFY(QFile::exists(Trash + QStringLiteral("2.mkv")));
 

@@ -147,7 +147,8 @@ private slots:
         QTest::newRow("TITLE at 50, letters beyond ASCII") << "ÄRGER" << QStringList{"title50.mkv"};
         QTest::newRow("TITLE at 70") << "IVORY" << QStringList{"title70.mkv"};
         QTest::newRow("TITLE at 60") << "willow" << QStringList{"title60.mks"};
-        QTest::newRow("ARTIST at 50 is not searched") << "falcon" << QStringList{};
+        // Where the video editor writes the artist (and where the list reads it from).
+        QTest::newRow("ARTIST at 50") << "falcon" << QStringList{"artist50.mkv"};
         QTest::newRow("TITLE at 20 is not searched") << "harbor" << QStringList{};
         QTest::newRow("name of a file without tags") << "plain name" << QStringList{"Plain Name Match.mkv"};
         QTest::newRow("upper-case extension in a subfolder") << "deep one" << QStringList{"sub/DEEP ONE.MK3D"};
