@@ -21,7 +21,6 @@ constexpr qint64 EventIntervalMs = 50;
 // Loads queued per worker: enough that a worker never waits for the window thread, few enough
 // that a folder of any size holds only a handful of loaded entries at a time.
 constexpr int FilesPerWorker = 4;
-constexpr int MaxWorkers = 8;
 
 } // namespace
 
@@ -31,7 +30,7 @@ int TIntakePipeline::WorkerCount(int Wanted)
 {
     if (Wanted > 0)
         return Wanted;
-    return std::clamp(QThread::idealThreadCount(), 1, MaxWorkers);
+    return TOrderedJobs<TLoadedEntry>::DefaultWorkers();
 }
 
 int TIntakePipeline::LookAhead(int Workers)

@@ -45,6 +45,10 @@ public:
 
     int Workers() const { return FPool.maxThreadCount(); }
 
+    // One worker per core, at most eight: the jobs mostly wait on tools that read the same disk.
+    static int DefaultWorkers() { return std::clamp(QThread::idealThreadCount(), 1, MaxDefaultWorkers); }
+    static constexpr int MaxDefaultWorkers = 8;
+
     // Queues a job; jobs start in the order they were added. Ignored once cancelled.
     void Add(TJob Job)
     {

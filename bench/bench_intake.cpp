@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace velmora;
@@ -73,6 +74,27 @@ QString LoadAverage()
     if (!File.open(QIODevice::ReadOnly))
         return QStringLiteral("unknown");
     return QString::fromLatin1(File.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// CPU time (user and system, in ns) of this process and of its ended children: the tool runs are
+// children, the loads' own work (MediaInfo, pictures, the cache) is this process's.
+struct TCpuTimes
+{
+    qint64 Self = 0;
+    qint64 Children = 0;
+};
+
+TCpuTimes CpuTimes()
+{
+    const auto Ns = [](const rusage &Usage) {
+        return (qint64(Usage.ru_utime.tv_sec) + qint64(Usage.ru_stime.tv_sec)) * 1000000000 +
+               (qint64(Usage.ru_utime.tv_usec) + qint64(Usage.ru_stime.tv_usec)) * 1000;
+    };
+    rusage Self{};
+    rusage Children{};
+    ::getrusage(RUSAGE_SELF, &Self);
+    ::getrusage(RUSAGE_CHILDREN, &Children);
+    return TCpuTimes{Ns(Self), Ns(Children)};
 }
 
 qint64 ResidentBytes()
@@ -349,8 +371,18 @@ int main(int argc, char *argv[])
                         double(HalfPool) / double(HalfBare), qPrintable(LoadAverage()));
             std::fflush(stdout);
         };
+        const TCpuTimes BeforeBare = CpuTimes();
         const qint64 FirstBare = TimeBareAll(FirstFiles);
+        const TCpuTimes BeforePool = CpuTimes();
         const qint64 FirstPool = TimePool(First);
+        const TCpuTimes AfterPool = CpuTimes();
+        // Two cores can halve the wall time only if the pool spends no more CPU than the bare runs.
+        std::printf("(d) CPU per file, ms: bare runs %.1f (tools %.1f); pool %.1f (tools %.1f, this process %.1f)\n",
+                    double(BeforePool.Self + BeforePool.Children - BeforeBare.Self - BeforeBare.Children) / double(FirstFiles.size()) / 1e6,
+                    double(BeforePool.Children - BeforeBare.Children) / double(FirstFiles.size()) / 1e6,
+                    double(AfterPool.Self + AfterPool.Children - BeforePool.Self - BeforePool.Children) / double(FirstFiles.size()) / 1e6,
+                    double(AfterPool.Children - BeforePool.Children) / double(FirstFiles.size()) / 1e6,
+                    double(AfterPool.Self - BeforePool.Self) / double(FirstFiles.size()) / 1e6);
         Half("first", FirstBare, FirstPool, FirstFiles.size());
         const qint64 SecondPool = TimePool(Second);
         const qint64 SecondBare = TimeBareAll(SecondFiles);

@@ -133,7 +133,7 @@ void TAdvancedSearch::DoSearch(const QStringList &Folders)
     // hits, progress and log lines come exactly as if the files were tested one at a time.
     std::optional<TOrderedJobs<bool>> Jobs;
     if (Matcher.NeedsMedia())
-        Jobs.emplace();
+        Jobs.emplace(TOrderedJobs<bool>::DefaultWorkers());
     const qsizetype Window = Jobs ? 2 * Jobs->Workers() : 0;
     // How far the feeding may look past the current file for files to hand to the workers: a
     // name criterion that rejects almost everything must not turn into a long stretch here.

@@ -2,10 +2,14 @@
 
 #include "LoadTags.h"
 #include "MKVResultCodes.h"
+#include "MKVToolCommands.h"
 #include "TFilesProcess.h"
 #include "TMKVTags.h"
+#include "TOrderedJobs.h"
 
 #include <QThread>
+
+#include <deque>
 
 namespace velmora {
 
@@ -27,6 +31,11 @@ QString FileNameOnly(const QString &FileName)
 {
     return FileName.mid(FileName.lastIndexOf(QLatin1Char('/')) + 1);
 }
+
+// Files handed to the workers per worker ahead of the one whose answer is reported next.
+constexpr int FilesPerWorker = 4;
+// How long the search thread waits for an answer before it looks at Terminate again.
+constexpr int TakeIntervalMs = 50;
 
 } // namespace
 
@@ -90,7 +99,6 @@ void TQuickSearchThread::Execute()
     qint64 Matches = 0;
     // Nothing may leave the thread: an exception there ends the program.
     try {
-        TMKVTags Tags;
         FProgress = 0;
         qint64 Total = 0;
         const auto Prepare = [this](TFilesProcess &Walk, const QString &Folder) {
@@ -114,6 +122,37 @@ void TQuickSearchThread::Execute()
             }
         }
 
+        // The files are examined on the reading workers, a few ahead of the one whose answer
+        // is due; answers are reported in walk order, so progress and hits come as they would
+        // one file at a time.
+        TOrderedJobs<bool> Jobs(TOrderedJobs<bool>::DefaultWorkers());
+        const qsizetype Ahead = qsizetype(Jobs.Workers()) * FilesPerWorker;
+        std::deque<QString> Examined;
+        // Reports the oldest answer; false when the search was told to end first.
+        const auto ReportNext = [&]() {
+            for (;;) {
+                if (Terminated())
+                    return false;
+                std::optional<bool> Hit;
+                try {
+                    Hit = Jobs.TakeNext(TakeIntervalMs);
+                } catch (...) {
+                    Hit = false; // a file that cannot be examined is a miss
+                }
+                if (!Hit)
+                    continue;
+                const QString FileName = std::move(Examined.front());
+                Examined.pop_front();
+                if (Total != 0)
+                    emit FReports.QuickSearchProgress(++FProgress, Total);
+                if (*Hit) {
+                    ++Matches;
+                    emit FReports.QuickSearchMatch(FileName);
+                }
+                return true;
+            }
+        };
+
         emit FReports.StatusMessage(QStringLiteral("Searching for: \"") + FSearchString + QStringLiteral("\"..."));
         for (const QString &Folder : std::as_const(FFolders)) {
             if (Folder.isEmpty() || Terminated())
@@ -127,21 +166,26 @@ void TQuickSearchThread::Execute()
                     Abort = true;
                     return;
                 }
-                if (Total != 0)
-                    emit FReports.QuickSearchProgress(++FProgress, Total);
-                bool Hit = false;
-                try {
-                    Hit = Examine(Tags, FileName);
-                } catch (...) {
-                    // A file that cannot be examined is a miss; the walk goes on.
-                }
-                if (Hit) {
-                    ++Matches;
-                    emit FReports.QuickSearchMatch(FileName);
-                }
+                Jobs.Add([this, FileName](const std::atomic<bool> &Cancel) {
+                    // Terminate ends the tool this worker waits on, not only the files after it.
+                    const TReadingCancelScope Scope(&Cancel);
+                    TMKVTags Tags;
+                    return Examine(Tags, FileName);
+                });
+                Examined.push_back(FileName);
+                while (qsizetype(Examined.size()) >= Ahead)
+                    if (!ReportNext()) {
+                        Abort = true;
+                        return;
+                    }
             };
             Walk.Execute();
         }
+        while (!Examined.empty())
+            if (!ReportNext())
+                break;
+        // Tools still running after Terminate end before the count is told.
+        Jobs.Cancel();
     } catch (...) {
         // The count found so far is still reported, and the window still hears the end.
     }

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -131,6 +132,24 @@ private:
         Loaded.Title = Item.MKVTags->GetText(QStringLiteral("TITLE"), QStringLiteral("50"));
         Loaded.FromCache = Item.MKVTags->FromCache;
         return Loaded;
+    }
+
+    // Rounds of list loads over Files, each followed by storing what was found again (a second
+    // writer for the same entries); every file "bothN.mka" must show the title "BothN".
+    static void LoadAndStoreRounds(const QStringList &Files, bool Backwards)
+    {
+        for (int Round = 0; Round < 3; ++Round) {
+            for (qsizetype i = 0; i < Files.size(); ++i) {
+                const QString &File = Files.at(Backwards ? Files.size() - 1 - i : i);
+                const TLoaded Loaded = ListLoad(File);
+                QCOMPARE(Loaded.Code, mkvrcSuccess);
+                QCOMPARE(Loaded.Title, QFileInfo(File).completeBaseName().replace(0, 1, QLatin1Char('B')));
+                const std::optional<TFileIdentity> Identity = TFileIdentity::Of(File);
+                QVERIFY(Identity);
+                if (const std::optional<TMediaCacheEntry> Kept = TMediaCache::Find(*Identity))
+                    TMediaCache::Store(*Identity, *Kept);
+            }
+        }
     }
 
     static QString SearchLoadTitle(const QString &FileName)
@@ -428,6 +447,55 @@ private slots:
         }
         QSqlDatabase::removeDatabase(Connection);
         QCOMPARE(TMediaCache::EntryCount(), 2); // the held write, and the first file
+    }
+
+    // Two Velmora processes on one cache: this one and a copy of this test started as the other,
+    // both loading and storing the same files from an empty cache at the same time, in opposite
+    // orders. Every load shows the file's own title, neither process switches its cache off, and
+    // afterwards every file is answered from the cache.
+    void twoProcessesAtOnce()
+    {
+        QStringList Files;
+        for (int i = 0; i < 10; ++i) {
+            Files << MakeTitled(QStringLiteral("Both%1").arg(i), QStringLiteral("both%1.mka").arg(i));
+            QVERIFY(!Files.last().isEmpty());
+        }
+        QProcess Other;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("VELMORA_TEST_CACHE_FILE"), TMediaCache::FileName());
+        Environment.insert(QStringLiteral("VELMORA_TEST_CACHE_FILES"), Files.join(QLatin1Char('\n')));
+        Other.setProcessEnvironment(Environment);
+        Other.setProcessChannelMode(QProcess::MergedChannels);
+        Other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("otherProcessLoads")});
+        QVERIFY(Other.waitForStarted());
+        LoadAndStoreRounds(Files, false);
+        QVERIFY(Other.waitForFinished(300000));
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray Said = Other.readAll();
+        QVERIFY2(Other.exitStatus() == QProcess::NormalExit && Other.exitCode() == 0, Said.constData());
+        QVERIFY2(Said.contains("PASS   : TestMediaCache::otherProcessLoads"), Said.constData());
+
+        QVERIFY(TMediaCache::Active());
+        QVERIFY2(FLog.Lines.isEmpty(), qPrintable(FLog.Lines.join(QLatin1Char('\n'))));
+        QCOMPARE(TMediaCache::EntryCount(), qint64(Files.size()));
+        for (const QString &File : std::as_const(Files))
+            QVERIFY(ListLoad(File).FromCache);
+    }
+
+    // The other process of twoProcessesAtOnce; skipped when the test runs on its own.
+    void otherProcessLoads()
+    {
+        const QString CacheFile = qEnvironmentVariable("VELMORA_TEST_CACHE_FILE");
+        if (CacheFile.isEmpty())
+            QSKIP("only runs as the other process of twoProcessesAtOnce");
+        TMediaCache::SetFileName(CacheFile);
+        const QStringList Files = qEnvironmentVariable("VELMORA_TEST_CACHE_FILES").split(QLatin1Char('\n'));
+        LoadAndStoreRounds(Files, true);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(TMediaCache::Active());
+        QVERIFY2(FLog.Lines.isEmpty(), qPrintable(FLog.Lines.join(QLatin1Char('\n'))));
     }
 
     // The setting turns it off at once; Clear empties it.
