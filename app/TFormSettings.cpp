@@ -22,11 +22,14 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -242,6 +245,7 @@ void TFormSettings::ValuesToControls(const TSettingsValues &V)
     CheckBoxSetDateTimeTagged->setChecked(V.SetDateTimeTagged);
     CheckBoxLoadLastList->setChecked(V.LoadLastListOnStartup);
     CheckBoxUseTagCache->setChecked(V.UseTagCache);
+    ShowCacheState(false);
     CheckBoxShowSplash->setChecked(V.ShowSplashScreenOnStartup);
     RadioButtonWindowsDialogs->setChecked(V.UseStandardFileDialogs);
     RadioButtonQuarnelDialogs->setChecked(!V.UseStandardFileDialogs);
@@ -390,12 +394,34 @@ void TFormSettings::ButtonClearCacheClick()
 {
     try {
         // Emptying it changes no file and loses nothing that cannot be read again, so it asks nothing.
-        if (TMediaCache::Clear())
+        if (TMediaCache::Clear()) {
             ILog::Current().Log(QStringLiteral("Tag cache cleared."), false);
-        else
+            ShowCacheState(true);
+        } else {
             ILog::Current().Log(QStringLiteral("The tag cache could not be cleared: ") + TMediaCache::FileName(), false);
+        }
     } catch (...) {
     }
+}
+
+void TFormSettings::ShowCacheState(bool JustCleared)
+{
+    // The button says what a press did, and its tip what a press would forget, so that a user
+    // sees the cache is in use and how large it has grown.
+    ButtonClearCache->setText(JustCleared ? QStringLiteral("Cache cleared") : QStringLiteral("Clear cache"));
+    const qint64 Entries = TMediaCache::EntryCount();
+    ButtonClearCache->setEnabled(!JustCleared && Entries != 0);
+    if (Entries < 0) {
+        ButtonClearCache->setToolTip(QStringLiteral("The tag cache is not in use"));
+        return;
+    }
+    qint64 Bytes = 0;
+    for (const QString &Suffix : {QString(), QStringLiteral("-wal")})
+        Bytes += std::max<qint64>(0, QFileInfo(TMediaCache::FileName() + Suffix).size());
+    const QString Files = Entries == 1 ? QStringLiteral("1 file") : QString::number(Entries) + QStringLiteral(" files");
+    ButtonClearCache->setToolTip(QStringLiteral("Forget what the tools said about %1 (%2 in %3); they are read "
+                                                "again when they are next shown or searched")
+                                     .arg(Files, QLocale().formattedDataSize(Bytes), TMediaCache::FileName()));
 }
 
 void TFormSettings::ButtonResetHintsDialogsClick()

@@ -43,6 +43,8 @@ public:
     void ButtonClearClick();
     void ButtonResetHintsDialogsClick();
     void ButtonClearCacheClick();
+    // The Clear cache button's text, state and tip for the cache as it is now.
+    void ShowCacheState(bool JustCleared);
     void Label11Click();
 
     static const QString TargetTypesHelpAddress;

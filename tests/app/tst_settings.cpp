@@ -5,6 +5,7 @@
 #include "TIniFile.h"
 #include "TMKVTags.h"
 #include "TMainWindowState.h"
+#include "TMediaCache.h"
 #include "TPlainStreamListHost.h"
 #include "TSearchFolders.h"
 #include "TSettingsStore.h"
@@ -450,6 +451,34 @@ private slots:
         const TSettingsValues Stored = TSettingsStore::LoadFromFile(Ini());
         QVERIFY(Stored.HintSeries && Stored.HintDisplayAddPosterDialog && Stored.DisplayMergeTagsTemplateDialog);
         QVERIFY(!Stored.HintEditChapterTags);
+    }
+
+    // The Clear cache button tells what it would forget and what a press did.
+    void ClearCacheButtonShowsTheCache()
+    {
+        TMediaCache::SetFileName(FDir.filePath(QStringLiteral("cache/tagcache.sqlite")));
+        TMediaCache::SetEnabled(true);
+        WriteBytes(Ini(), QByteArray());
+        const std::optional<TFileIdentity> Identity = TFileIdentity::Of(Ini());
+        QVERIFY(Identity);
+        TMediaCacheEntry Parts;
+        Parts.TagsLines = QStringList{QStringLiteral("<Tags/>")};
+        TMediaCache::Store(*Identity, Parts);
+        QCOMPARE(TMediaCache::EntryCount(), 1);
+        {
+            TFormSettings Form(nullptr, Ini(), Fav());
+            QVERIFY(Form.ButtonClearCache->isEnabled());
+            QVERIFY2(Form.ButtonClearCache->toolTip().contains(QStringLiteral("about 1 file (")),
+                     qPrintable(Form.ButtonClearCache->toolTip()));
+            Form.ButtonClearCache->click();
+            QCOMPARE(TMediaCache::EntryCount(), 0);
+            QCOMPARE(Form.ButtonClearCache->text(), QStringLiteral("Cache cleared"));
+            QVERIFY(!Form.ButtonClearCache->isEnabled());
+        }
+        TMediaCache::SetFileName(QString());
+        TFormSettings Form(nullptr, Ini(), Fav());
+        QVERIFY(!Form.ButtonClearCache->isEnabled());
+        QCOMPARE(Form.ButtonClearCache->toolTip(), QStringLiteral("The tag cache is not in use"));
     }
 
     void MainWindowStateKeys()
