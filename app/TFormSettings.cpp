@@ -410,9 +410,17 @@ void TFormSettings::ShowCacheState(bool JustCleared)
     // sees the cache is in use and how large it has grown.
     ButtonClearCache->setText(JustCleared ? QStringLiteral("Cache cleared") : QStringLiteral("Clear cache"));
     const qint64 Entries = TMediaCache::EntryCount();
-    ButtonClearCache->setEnabled(!JustCleared && Entries != 0);
-    if (Entries < 0) {
+    // A cache switched off (by the setting or a failure) can still be emptied; without a file
+    // there is nothing to clear.
+    const bool HasFile = !TMediaCache::FileName().isEmpty();
+    ButtonClearCache->setEnabled(!JustCleared && HasFile && Entries != 0);
+    if (!HasFile) {
         ButtonClearCache->setToolTip(QStringLiteral("The tag cache is not in use"));
+        return;
+    }
+    if (Entries < 0) {
+        ButtonClearCache->setToolTip(QStringLiteral("The tag cache is switched off; Clear cache empties ") +
+                                     TMediaCache::FileName());
         return;
     }
     qint64 Bytes = 0;

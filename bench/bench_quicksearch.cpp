@@ -6,14 +6,27 @@
 //     tool at all, checked with a logging mkvextract).
 // The worker runs on its own thread, as in the window; floors and searches are measured in turn
 // over a few rounds, medians compared.
+// (c) the main window's quick search over the same tree with the tag cache on (as it starts), a
+//     quarter of the files hits: the longest stretch without event processing while the hits
+//     are listed (goal at most 100 ms), and how long until every hit is listed.
 // Usage: bench_quicksearch [N] [rounds], N at least 2000 (the default), 3 rounds by default.
 #include "BenchToolRuns.h"
 #include "EventGapMeter.h"
 #include "FixtureBuilder.h"
 #include "MKVToolPaths.h"
+#include "TAppLog.h"
+#include "TAppPaths.h"
+#include "TFormMain.h"
+#include "TFormSettings.h"
+#include "TMediaCache.h"
+#include "TMediaInfoVideo.h"
 #include "TQuickSearchThread.h"
+#include "TSearchFolders.h"
+#include "TSettingsValues.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -64,7 +77,9 @@ int Lines(const QString &FileName)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication Application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Application(argc, argv);
     const int N = std::max(2000, argc > 1 ? std::atoi(argv[1]) : 2000);
     const int Rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
     // Figures appear as they are measured, also when the run is cut short.
@@ -141,5 +156,48 @@ int main(int argc, char *argv[])
     std::printf("floor: %d bare mkvextract runs: %.0f ms\n", N, Floor / 1e6);
     std::printf("(a) tag search / floor: %.3f (goal at most 1.15)\n", TagRatio);
     std::printf("(b) name search / floor: %.4f (goal at most 0.1)\n", NameRatio);
-    return TagRatio <= 1.15 && NameRatio <= 0.1 ? 0 : 2;
+
+    // The window as a user has it: settings and search folders in their files, an empty cache.
+    QTemporaryDir Data;
+    TAppPaths::SetDataFolder(Data.path());
+    TMediaCache::SetFileName(Data.filePath(QStringLiteral("cache/tagcache.sqlite")));
+    TMediaCache::SetEnabled(true);
+    LoadMediaInfoLibrary();
+    CurrentSettings().LoadLastListOnStartup = false;
+    CurrentSettings().CollectFolders = false;
+    if (!TSearchFolders::SaveToFile(TAppPaths::SearchFoldersFileName(), {Root})) {
+        std::fprintf(stderr, "cannot write the search folders\n");
+        return 1;
+    }
+    TAppLog AppLog(TAppPaths::LogFileName());
+    qint64 Gap = 0;
+    qint64 Listing = 0;
+    int Listed = 0;
+    {
+        TMainStartup Startup;
+        Startup.ShowSplash = false;
+        TFormMain Main(AppLog, Startup);
+        Main.SetFormSettings(new TFormSettings(&Main, TAppPaths::SettingsFileName(), TAppPaths::SearchFoldersFileName()));
+        TEventGapMeter Meter;
+        QElapsedTimer Timer;
+        Timer.start();
+        Meter.Start();
+        Main.EditQuickSearch->setText(QStringLiteral("needle"));
+        Main.ToolButtonQuickSearchClick();
+        while (Main.QuickSearchThread) { // its end is reported after its last hit
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            if (Timer.elapsed() > 3600000)
+                break;
+        }
+        Listing = Timer.nsecsElapsed();
+        Meter.Stop();
+        Gap = Meter.Longest();
+        Listed = Main.StreamListModel->rowCount();
+        Main.RemoveAllStreams(); // nothing of this run goes into a last list
+    }
+    TMediaCache::SetFileName(QString());
+    std::printf("(c) window quick search, %d of %d files listed in %.1f s (the tag search alone: %.1f s); longest "
+                "stretch without event processing %.1f ms (goal at most 100 ms)\n",
+                Listed, N, double(Listing) / 1e9, double(Median(Tagged)) / 1e9, double(Gap) / 1e6);
+    return TagRatio <= 1.15 && NameRatio <= 0.1 && Listed == N / 4 && Gap <= 100000000 ? 0 : 2;
 }

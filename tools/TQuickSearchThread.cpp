@@ -5,6 +5,8 @@
 #include "MKVToolCommands.h"
 #include "TFilesProcess.h"
 #include "TMKVTags.h"
+#include "TMediaCache.h"
+#include "TMediaInfoVideo.h"
 #include "TOrderedJobs.h"
 
 #include <QThread>
@@ -89,8 +91,16 @@ bool TQuickSearchThread::Examine(TMKVTags &Tags, const QString &FileName) const
     if (LoadTags(Tags, FileName, false, TLoadPurpose::Display) != mkvrcSuccess)
         return false;
     for (const TCandidateTag &Tag : CandidateTags)
-        if (Tags.GetText(QLatin1String(Tag.Name), QLatin1String(Tag.Level)).contains(FSearchString, Qt::CaseInsensitive))
+        if (Tags.GetText(QLatin1String(Tag.Name), QLatin1String(Tag.Level)).contains(FSearchString, Qt::CaseInsensitive)) {
+            // The window lists every hit on its own thread; with what it shows already in the
+            // cache, that takes a look-up instead of the tool runs of a whole entry.
+            if (TMediaCache::Active()) {
+                TMKVTags Shown;
+                TMediaInfoVideo Facts;
+                LoadEntryFactsForDisplay(Shown, Facts, FileName);
+            }
             return true;
+        }
     return false;
 }
 
