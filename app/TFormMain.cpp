@@ -285,7 +285,15 @@ void TFormMain::ShowStatusText(const QString &Text, const QString &Line)
 {
     if (LabelStatus) {
         LabelStatus->setText(Text);
-        LabelStatus->repaint();
+        // Work on this thread that runs no events still shows its lines, but a run that logs
+        // every few microseconds must not pay a synchronous repaint for each: at most one per
+        // interval, the rest when events next run.
+        if (!FStatusPainted.isValid() || FStatusPainted.elapsed() >= StatusRepaintIntervalMs) {
+            LabelStatus->repaint();
+            FStatusPainted.start();
+        } else {
+            LabelStatus->update();
+        }
     }
     if (FFormLog && FFormLog->isVisible())
         FFormLog->AddLogLine(Line);

@@ -13,6 +13,7 @@
 #include "TStreamListModel.h"
 #include "TStreamListView.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QMainWindow>
@@ -316,8 +317,8 @@ private:
     void SettingsSaved();
     void SetProgress(qint64 Position, qint64 Maximum);
     // What follows an entry's arrival in the list: its folder offered to the search folders, the
-    // file count, and a round of events.
-    void EntryEntered(TStreamItem *Item);
+    // file count, and (RunEvents) a round of events.
+    void EntryEntered(TStreamItem *Item, bool RunEvents = true);
     void RunBatchTagOperation(TBatchTagOperation Operation);
 
     void TimerStartupTimer();
@@ -360,6 +361,9 @@ private:
     bool FQuickSearchRetryPending = false;
     // Set when the window closes: hits still on their way are not added behind it.
     bool FQuickSearchClosed = false;
+    // When the status line was last repainted at once (ShowStatusText).
+    QElapsedTimer FStatusPainted;
+    static constexpr qint64 StatusRepaintIntervalMs = 50;
     TImdbPanelLogic FImdbPanel;
     std::unique_ptr<IWebView> FWebView;
     QFileSystemModel *FFolderModel = nullptr;

@@ -91,7 +91,9 @@ bool TFormMain::ApplyLoadedEntry(TLoadedEntry Loaded)
     TStreamItem *Item = TLoadedEntry::Append(*StreamList, std::move(Loaded), [this](const QString &Line) { Log(Line); });
     if (!Item)
         return false;
-    EntryEntered(Item);
+    // The pipeline lets events run on its own clock: a round per file would repaint the window
+    // for every row, which costs more than a row from the cache.
+    EntryEntered(Item, false);
     return true;
 }
 
@@ -115,7 +117,7 @@ std::function<QImage(const TStreamItem &, const std::atomic<bool> &)> TFormMain:
     };
 }
 
-void TFormMain::EntryEntered(TStreamItem *Item)
+void TFormMain::EntryEntered(TStreamItem *Item, bool RunEvents)
 {
     try {
         if (CurrentSettings().CollectFolders && FFormSettings)
@@ -125,7 +127,8 @@ void TFormMain::EntryEntered(TStreamItem *Item)
     }
     UpdateFileCount();
     // The window repaints and the Stop button can be pressed between files.
-    QCoreApplication::processEvents();
+    if (RunEvents)
+        QCoreApplication::processEvents();
 }
 
 void TFormMain::UpdateFileCount()

@@ -152,8 +152,6 @@ bool TIntakePipeline::ApplyNext()
             Ticket.Before();
         if (Ticket.IsFile) {
             const bool Added = FMain.ApplyLoadedEntry(std::move(*Next));
-            if (Added)
-                FSinceEvents.restart(); // the entry's own turn let events run
             if (Ticket.After)
                 Ticket.After(Added);
         }

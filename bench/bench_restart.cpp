@@ -6,7 +6,11 @@
 // (b) the resident memory per listed entry (goal at most 80 KiB);
 // (c) a quick search and an advanced tag search over the N files, each divided by its own bare
 //     tool runs (goal at most 0.05);
-// (d) the database's size per file.
+// (d) the database's size per file;
+// (e) the main window's own start with the last list of the N files (the worker pool, the rows,
+//     their log lines and the window's events, offscreen) until every row is listed with its
+//     picture, divided by the same bare runs (goal at most 0.01), with every tool made unreachable
+//     meanwhile so that a row needing a tool run would show without its picture.
 // The bare runs are what the same calls cost with the cache off, timed on a sample of the files
 // and scaled to N. The cache is filled by loading each fixture once and keeping that answer for
 // every copy's identity (a copy has the same bytes, so the tools would say the same): running the
@@ -18,6 +22,11 @@
 #include "LoadTags.h"
 #include "MKVToolPaths.h"
 #include "SearchTextCriteria.h"
+#include "TAppLog.h"
+#include "TAppPaths.h"
+#include "TFileIntake.h"
+#include "TFormMain.h"
+#include "TSettingsValues.h"
 #include "TAdvancedSearch.h"
 #include "TMKVTags.h"
 #include "TMediaCache.h"
@@ -31,7 +40,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +116,7 @@ double PerFileMs(qint64 Ns, int Files) { return double(Ns) / 1e6 / Files; }
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication Application(argc, argv);
+    QApplication Application(argc, argv);
     const int N = std::max(100, argc > 1 ? std::atoi(argv[1]) : 10000);
     const int Sample = std::max(5, argc > 2 ? std::atoi(argv[2]) : 40);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -227,6 +237,40 @@ int main(int argc, char *argv[])
                 double(AdvancedNs) / double(BareTagsNs));
     if (Matches != N / 3 + (N % 3 > 2 ? 1 : 0) || Found != Matches)
         std::printf("warning: expected %d matches\n", N / 3 + (N % 3 > 2 ? 1 : 0));
+
+    // The window's start, as a user has it.
+    {
+        QTemporaryDir Data;
+        TAppPaths::SetDataFolder(Data.path());
+        CurrentSettings().CollectFolders = false;
+        CurrentSettings().LoadLastListOnStartup = false; // loaded below, under the clock
+        if (!FileIntake::WriteLastList(TAppPaths::LastListFileName(), Files)) {
+            std::fprintf(stderr, "cannot write the last list\n");
+            return 1;
+        }
+        const QString Unreachable = Builder.Path(QStringLiteral("no-such-tool"));
+        MKVInfoPath = MKVExtractPath = MKVMergePath = Unreachable;
+        TAppLog AppLog(TAppPaths::LogFileName());
+        TMainStartup Startup;
+        Startup.ShowSplash = false;
+        TFormMain Main(AppLog, Startup);
+        Main.show();
+        QCoreApplication::processEvents();
+        QElapsedTimer Timer;
+        Timer.start();
+        Main.LoadLastStreamList();
+        const qint64 Ns = Timer.nsecsElapsed();
+        int Rows = 0;
+        int Pictures = 0;
+        for (int Row = 0; Row < Main.StreamListModel->rowCount(); ++Row, ++Rows)
+            if (const TStreamItem *Item = Main.StreamListModel->ItemAt(Row); Item && Item->Thumbnail)
+                ++Pictures;
+        std::printf("(e) window start: %d rows (%d with their picture) in %.2f s, %.3f ms per file; ratio to bare "
+                    "runs %.4f (goal <= 0.01)\n",
+                    Rows, Pictures, double(Ns) / 1e9, PerFileMs(Ns, N), double(Ns) / double(BareRowsNs));
+        Main.RemoveAllStreams();
+        SetToolPathsFromProgramFolder(QString());
+    }
     TMediaCache::SetFileName(QString());
     return 0;
 }
