@@ -1,8 +1,10 @@
 #pragma once
 
 // Measures the stretches without event processing while a run on the window's thread goes on:
-// a zero-interval timer stamps every round of the event loop, and the gaps between stamps are
-// the stretches a user would feel as a frozen window.
+// a timer stamps the event loop every millisecond, and the gaps between stamps are the stretches
+// a user would feel as a frozen window. Not every round: a zero-interval timer fires hundreds of
+// thousands of times a second while the loop idles, and growing the list of those gaps then
+// stalled the very thread it measured (a copy of hundreds of megabytes at every doubling).
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -16,7 +18,8 @@ class TEventGapMeter
 public:
     TEventGapMeter()
     {
-        FStamp.setInterval(0);
+        FStamp.setInterval(1);
+        FStamp.setTimerType(Qt::PreciseTimer);
         QObject::connect(&FStamp, &QTimer::timeout, [this] {
             const qint64 Now = FClock.nsecsElapsed();
             if (FLast >= 0)

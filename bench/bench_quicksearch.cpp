@@ -32,6 +32,7 @@
 #include <QEventLoop>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -81,7 +82,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication Application(argc, argv);
     const int N = std::max(2000, argc > 1 ? std::atoi(argv[1]) : 2000);
-    const int Rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
+    // 0 rounds measures the window's search (c) alone.
+    const int Rounds = std::max(0, argc > 2 ? std::atoi(argv[2]) : 3);
     // Figures appear as they are measured, also when the run is cut short.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     SetToolPathsFromProgramFolder(QString());
@@ -151,11 +153,13 @@ int main(int argc, char *argv[])
         Named.push_back(Search(QStringLiteral("film "), Root).Nanoseconds);
     }
     const double Floor = double(Median(Bare));
-    const double TagRatio = double(Median(Tagged)) / Floor;
-    const double NameRatio = double(Median(Named)) / Floor;
-    std::printf("floor: %d bare mkvextract runs: %.0f ms\n", N, Floor / 1e6);
-    std::printf("(a) tag search / floor: %.3f (goal at most 1.15)\n", TagRatio);
-    std::printf("(b) name search / floor: %.4f (goal at most 0.1)\n", NameRatio);
+    const double TagRatio = Rounds > 0 ? double(Median(Tagged)) / Floor : 0;
+    const double NameRatio = Rounds > 0 ? double(Median(Named)) / Floor : 0;
+    if (Rounds > 0) {
+        std::printf("floor: %d bare mkvextract runs: %.0f ms\n", N, Floor / 1e6);
+        std::printf("(a) tag search / floor: %.3f (goal at most 1.15)\n", TagRatio);
+        std::printf("(b) name search / floor: %.4f (goal at most 0.1)\n", NameRatio);
+    }
 
     // The window as a user has it: settings and search folders in their files, an empty cache.
     QTemporaryDir Data;
@@ -172,12 +176,22 @@ int main(int argc, char *argv[])
     TAppLog AppLog(TAppPaths::LogFileName());
     qint64 Gap = 0;
     qint64 Listing = 0;
+    int Slow = 0;
+    int InfoRuns = 0;
     int Listed = 0;
     {
         TMainStartup Startup;
         Startup.ShowSplash = false;
         TFormMain Main(AppLog, Startup);
         Main.SetFormSettings(new TFormSettings(&Main, TAppPaths::SettingsFileName(), TAppPaths::SearchFoldersFileName()));
+        // Each hit's entry is read once, by the search, so the window lists it from the cache:
+        // mkvinfo (which only an entry's load runs) is counted.
+        const QString InfoLog = Builder.Path(QStringLiteral("info-runs.log"));
+        const QString RealInfo = MKVInfoPath;
+        const QString InfoWrapper = Builder.WriteText(QStringLiteral("mkvinfo-logging"),
+                                                      QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec '%2' \"$@\"\n").arg(InfoLog, RealInfo));
+        QFile::setPermissions(InfoWrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        MKVInfoPath = InfoWrapper;
         TEventGapMeter Meter;
         QElapsedTimer Timer;
         Timer.start();
@@ -192,12 +206,22 @@ int main(int argc, char *argv[])
         Listing = Timer.nsecsElapsed();
         Meter.Stop();
         Gap = Meter.Longest();
+        Slow = int(std::count_if(Meter.Gaps().begin(), Meter.Gaps().end(), [](qint64 G) { return G > 100000000; }));
+        qint64 At = 0;
+        for (const qint64 G : Meter.Gaps()) {
+            if (G > 100000000)
+                std::printf("    a stretch of %.1f ms ending %.2f s after the search started\n", double(G) / 1e6, double(At + G) / 1e9);
+            At += G;
+        }
         Listed = Main.StreamListModel->rowCount();
+        InfoRuns = Lines(InfoLog);
+        MKVInfoPath = RealInfo;
         Main.RemoveAllStreams(); // nothing of this run goes into a last list
     }
     TMediaCache::SetFileName(QString());
-    std::printf("(c) window quick search, %d of %d files listed in %.1f s (the tag search alone: %.1f s); longest "
-                "stretch without event processing %.1f ms (goal at most 100 ms)\n",
-                Listed, N, double(Listing) / 1e9, double(Median(Tagged)) / 1e9, double(Gap) / 1e6);
+    std::printf("(c) mkvinfo runs while the hits were listed: %d (one per hit is the search's)\n", InfoRuns);
+    std::printf("(c) window quick search, %d of %d files listed in %.1f s (the tag search alone, without the cache: %.1f s); longest "
+                "stretch without event processing %.1f ms (goal at most 100 ms), %d stretches over 100 ms\n",
+                Listed, N, double(Listing) / 1e9, double(Median(Tagged)) / 1e9, double(Gap) / 1e6, Slow);
     return TagRatio <= 1.15 && NameRatio <= 0.1 && Listed == N / 4 && Gap <= 100000000 ? 0 : 2;
 }

@@ -10,6 +10,7 @@
 #include "TFormDialogDuplicateTags.h"
 #include "TFormMain.h"
 #include "TSettingsValues.h"
+#include "WindowTestSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,13 +71,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(FDir.isValid());
-        TAppPaths::SetDataFolder(FDir.path());
-        SetToolPathsFromProgramFolder(QString());
-        DisplayScale().SetScale(96);
+        QVERIFY(PrepareWindowTest(FDir));
         // Each window starts with the list built here, not with the one the last window left.
         CurrentSettings().LoadLastListOnStartup = false;
-        qputenv("XDG_CACHE_HOME", FDir.filePath(QStringLiteral("cache")).toUtf8());
     }
 
     void commandsWorkOnTheSelection_data()

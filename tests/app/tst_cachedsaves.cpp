@@ -9,6 +9,7 @@
 #include "MKVResultCodes.h"
 #include "MKVToolPaths.h"
 #include "ScriptedDialogs.h"
+#include "TagClipboard.h"
 #include "TAppLog.h"
 #include "TAppPaths.h"
 #include "TAudioTagEditorModel.h"
@@ -19,8 +20,8 @@
 #include "TFormRename.h"
 #include "TImdbPanelLogic.h"
 #include "TIniFile.h"
-#include "TMKVTags.h"
 #include "TMediaCache.h"
+#include "TMKVTags.h"
 #include "TPlainStreamListHost.h"
 #include "TSeriesTagRun.h"
 #include "TSettingsValues.h"
@@ -30,7 +31,7 @@
 #include "TTemplateApply.h"
 #include "TVideoEditorClipboard.h"
 #include "TVideoTagEditorModel.h"
-#include "TagClipboard.h"
+#include "WindowTestSetup.h"
 
 #include <QAction>
 #include <QDir>
@@ -300,11 +301,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(FDir.isValid());
-        TAppPaths::SetDataFolder(FDir.path());
-        SetToolPathsFromProgramFolder(QString());
-        DisplayScale().SetScale(96);
-        qputenv("XDG_CACHE_HOME", FDir.filePath(QStringLiteral("xdgcache")).toUtf8());
+        QVERIFY(PrepareWindowTest(FDir));
         // The tag clipboard's private folder lives and goes with this test's folder.
         QVERIFY(QDir().mkpath(FDir.filePath(QStringLiteral("runtime"))));
         qputenv("XDG_RUNTIME_DIR", FDir.filePath(QStringLiteral("runtime")).toUtf8());

@@ -11,6 +11,7 @@
 #include "TIniFile.h"
 #include "TSettingsValues.h"
 #include "TStreamItem.h"
+#include "WindowTestSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,11 +226,7 @@ class TestImdbPanel : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(FDir.isValid());
-        TAppPaths::SetDataFolder(FDir.path());
-        SetToolPathsFromProgramFolder(QString());
-        DisplayScale().SetScale(96);
-        qputenv("XDG_CACHE_HOME", FDir.filePath(QStringLiteral("cache")).toUtf8());
+        QVERIFY(PrepareWindowTest(FDir));
         CurrentSettings().LoadLastListOnStartup = false;
         FFilm = MakeFile(QStringLiteral("film.mkv"), TagsXml(Simple(QStringLiteral("TITLE"),
                                                                     QStringLiteral("The Shawshank Redemption")) +

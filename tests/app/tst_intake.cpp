@@ -403,12 +403,11 @@ private slots:
         QVERIFY(WriteBytes(TAppPaths::LastListFileName(), Utf16File({Extra})));
         auto Main = MakeMain();
         connect(Main->ProgressBar, &QProgressBar::valueChanged, Main.get(), [&Main](int Value) {
-            if (Value == 1)
-                QTimer::singleShot(0, Main.get(), [&Main] {
-                    Main->Command(QStringLiteral("Stop processing"))->trigger();
-                    Main->LoadLastStreamList();
-                    Main->ToolButtonAddClick();
-                });
+            if (Value == 1) {
+                Main->Command(QStringLiteral("Stop processing"))->trigger();
+                Main->LoadLastStreamList();
+                Main->ToolButtonAddClick();
+            }
         });
         TScriptedDialogs Dialogs;
         Dialogs.Buttons << IDialogs::dbYes;
@@ -512,8 +511,10 @@ private slots:
         auto Main = MakeMain();
         Main->show();
         connect(Main->ProgressBar, &QProgressBar::valueChanged, Main.get(), [&Main](int Value) {
+            // Closed as the file's turn begins: the add takes it at that file whichever way it
+            // runs its events.
             if (Value == 1)
-                QTimer::singleShot(0, Main.get(), [&Main] { Main->close(); });
+                Main->close();
         });
         TScriptedDialogs Dialogs;
         Dialogs.Buttons << IDialogs::dbYes;

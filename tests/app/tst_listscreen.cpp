@@ -4,6 +4,7 @@
 #include "TAppPaths.h"
 #include "TDisplayScale.h"
 #include "TFormMain.h"
+#include "WindowTestSetup.h"
 
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -41,11 +42,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(FDir.isValid());
-        TAppPaths::SetDataFolder(FDir.path());
-        SetToolPathsFromProgramFolder(QString());
-        DisplayScale().SetScale(96);
-        qputenv("XDG_CACHE_HOME", FDir.filePath(QStringLiteral("cache")).toUtf8());
+        QVERIFY(PrepareWindowTest(FDir));
     }
 
     void FilledList()

@@ -4,9 +4,10 @@
 #include "TAppLog.h"
 #include "TAppPaths.h"
 #include "TDisplayScale.h"
-#include "TTagDetailsForm.h"
 #include "TFormMain.h"
 #include "TSettingsValues.h"
+#include "TTagDetailsForm.h"
+#include "WindowTestSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,11 +44,7 @@ class TestMainEditors : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(FDir.isValid());
-        TAppPaths::SetDataFolder(FDir.path());
-        SetToolPathsFromProgramFolder(QString());
-        DisplayScale().SetScale(96);
-        qputenv("XDG_CACHE_HOME", FDir.filePath(QStringLiteral("cache")).toUtf8());
+        QVERIFY(PrepareWindowTest(FDir));
         SavedSettings = CurrentSettings();
         FixtureRecipe Recipe;
         Recipe.FileName = QStringLiteral("film.mkv");

@@ -6,6 +6,7 @@
 #include "TDisplayScale.h"
 #include "TFormEditTagsTree.h"
 #include "TFormMain.h"
+#include "WindowTestSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,11 +38,7 @@ class TestMainTreeEditor : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(FDir.isValid());
-        TAppPaths::SetDataFolder(FDir.path());
-        SetToolPathsFromProgramFolder(QString());
-        DisplayScale().SetScale(96);
-        qputenv("XDG_CACHE_HOME", FDir.filePath(QStringLiteral("cache")).toUtf8());
+        QVERIFY(PrepareWindowTest(FDir));
     }
 
     void OpensOnTheSelection_data()

@@ -365,8 +365,10 @@ private slots:
         const auto StopAtFile = [&](TFormMain &Main) {
             connect(Main.ProgressBar, &QProgressBar::valueChanged, &Main, [&Main, &WorkersSeen, StopAt](int Value) {
                 WorkersSeen = std::max(WorkersSeen, IntakeWorkerThreads());
+                // Pressed as the file's turn begins: the run takes it at that file whichever way
+                // it runs its events (every file, or on its own clock).
                 if (Value == StopAt)
-                    QTimer::singleShot(0, &Main, [&Main] { Main.Command(QStringLiteral("Stop processing"))->trigger(); });
+                    Main.Command(QStringLiteral("Stop processing"))->trigger();
             });
         };
         const auto AddFolder = [&](TFormMain &Main) {

@@ -9,10 +9,11 @@
 #include "TFormMain.h"
 #include "TFormTheMovieDBSearchSeries.h"
 #include "TIniFile.h"
+#include "TmdbConfigurations.h"
 #include "TMovieSearchDialogModel.h"
 #include "TSearchResultTileModel.h"
 #include "TSettingsValues.h"
-#include "TmdbConfigurations.h"
+#include "WindowTestSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,11 +128,7 @@ class TestSeriesCommand : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(FDir.isValid());
-        TAppPaths::SetDataFolder(FDir.path());
-        SetToolPathsFromProgramFolder(QString());
-        DisplayScale().SetScale(96);
-        qputenv("XDG_CACHE_HOME", FDir.filePath(QStringLiteral("cache")).toUtf8());
+        QVERIFY(PrepareWindowTest(FDir));
         SavedSettings = CurrentSettings();
     }
     void cleanup() { CurrentSettings() = SavedSettings; }
