@@ -82,12 +82,13 @@ bool TQuickSearchThread::AcceptedExtension(const QString &FileName)
     return false;
 }
 
-bool TQuickSearchThread::Examine(TMKVTags &Tags, const QString &FileName) const
+bool TQuickSearchThread::Examine(const QString &FileName) const
 {
     // The name needs no tool run: a file it matches is a hit whatever its tags say.
     if (FileNameOnly(FileName).contains(FSearchString, Qt::CaseInsensitive))
         return true;
     // A search only reads: an unchanged file is answered from the tag cache.
+    TMKVTags Tags;
     if (LoadTags(Tags, FileName, false, TLoadPurpose::Display) != mkvrcSuccess)
         return false;
     for (const TCandidateTag &Tag : CandidateTags)
@@ -179,8 +180,7 @@ void TQuickSearchThread::Execute()
                 Jobs.Add([this, FileName](const std::atomic<bool> &Cancel) {
                     // Terminate ends the tool this worker waits on, not only the files after it.
                     const TReadingCancelScope Scope(&Cancel);
-                    TMKVTags Tags;
-                    return Examine(Tags, FileName);
+                    return Examine(FileName);
                 });
                 Examined.push_back(FileName);
                 while (qsizetype(Examined.size()) >= Ahead)

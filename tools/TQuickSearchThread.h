@@ -12,8 +12,6 @@ class QThread;
 
 namespace velmora {
 
-class TMKVTags;
-
 // The quick search: walks the search folders on a thread of its own and reports every Matroska
 // file whose name, artist or main titles contain the search text, case aside. It only reads the
 // file system and runs the tag tools through a document of its own; everything it finds or says
@@ -51,7 +49,7 @@ public:
     static bool AcceptedExtension(const QString &FileName);
 
 private:
-    bool Examine(TMKVTags &Tags, const QString &FileName) const;
+    bool Examine(const QString &FileName) const;
 
     QString FSearchString;
     bool FCountFiles = true;

@@ -17,6 +17,7 @@
 #include "TSettingsValues.h"
 #include "TStreamListView.h"
 #include "TempFiles.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,27 +72,6 @@ int LogCount(const QString &Text)
         if (Line.endsWith(QLatin1Char(' ') + Text))
             ++Count;
     return Count;
-}
-
-QByteArray Utf16File(const QStringList &Lines)
-{
-    QStringEncoder Encoder(QStringEncoder::Utf16LE);
-    QByteArray Bytes("\xFF\xFE", 2);
-    for (const QString &Line : Lines)
-        Bytes += QByteArray(Encoder.encode(Line + QStringLiteral("\r\n")));
-    return Bytes;
-}
-
-bool WriteBytes(const QString &FileName, const QByteArray &Bytes)
-{
-    QFile File(FileName);
-    return File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size();
-}
-
-QByteArray ReadBytes(const QString &FileName)
-{
-    QFile File(FileName);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
 // Takes from this thread the capabilities that let root read any folder, for its lifetime, so a

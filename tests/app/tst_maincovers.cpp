@@ -27,15 +27,6 @@ class TestMainCovers : public QObject
     QTemporaryDir FDir;
     FixtureBuilder Builder;
 
-    static QList<TFormEditCoverArts *> Editors()
-    {
-        QList<TFormEditCoverArts *> Found;
-        for (QWidget *Widget : QApplication::allWidgets())
-            if (auto *Editor = qobject_cast<TFormEditCoverArts *>(Widget))
-                Found << Editor;
-        return Found;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -81,7 +72,7 @@ private slots:
         Command->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(Dialogs.Asked, Asked);
-        const QList<TFormEditCoverArts *> Shown = Editors();
+        const QList<TFormEditCoverArts *> Shown = OpenWidgets<TFormEditCoverArts>();
         if (Caption.isEmpty()) {
             QVERIFY(Shown.isEmpty());
             return;

@@ -26,15 +26,6 @@ class TestMainTreeEditor : public QObject
     QTemporaryDir FDir;
     FixtureBuilder Builder;
 
-    static QList<TFormEditTagsTree *> Editors()
-    {
-        QList<TFormEditTagsTree *> Found;
-        for (QWidget *Widget : QApplication::allWidgets())
-            if (auto *Editor = qobject_cast<TFormEditTagsTree *>(Widget))
-                Found << Editor;
-        return Found;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -85,7 +76,7 @@ private slots:
         Command->trigger();
         QCoreApplication::processEvents();
         QStringList Shown;
-        for (TFormEditTagsTree *Editor : Editors()) {
+        for (TFormEditTagsTree *Editor : OpenWidgets<TFormEditTagsTree>()) {
             QVERIFY(Editor->isVisible());
             Shown << Editor->windowTitle();
         }
@@ -94,7 +85,7 @@ private slots:
             QVERIFY(Dialogs.Asked.isEmpty());
         else
             QVERIFY2(Dialogs.Asked.size() == 1 && Dialogs.Asked.first().startsWith(Asked), qPrintable(Dialogs.Asked.join('|')));
-        for (TFormEditTagsTree *Editor : Editors())
+        for (TFormEditTagsTree *Editor : OpenWidgets<TFormEditTagsTree>())
             delete Editor;
     }
 };

@@ -14,6 +14,7 @@
 #include "TLogFile.h"
 #include "TMediaInfoVideo.h"
 #include "TSettingsValues.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,27 +62,6 @@ void GiveUpReadingEverything()
     Data[0].permitted &= ~Dropped;
     Data[0].inheritable &= ~Dropped;
     ::syscall(SYS_capset, &Header, Data);
-}
-
-QByteArray Utf16File(const QStringList &Lines)
-{
-    QStringEncoder Encoder(QStringEncoder::Utf16LE);
-    QByteArray Bytes("\xFF\xFE", 2);
-    for (const QString &Line : Lines)
-        Bytes += QByteArray(Encoder.encode(Line + QStringLiteral("\r\n")));
-    return Bytes;
-}
-
-bool WriteBytes(const QString &FileName, const QByteArray &Bytes)
-{
-    QFile File(FileName);
-    return File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size();
-}
-
-QByteArray ReadBytes(const QString &FileName)
-{
-    QFile File(FileName);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
 // The threads of this process that are loading files for the intake.

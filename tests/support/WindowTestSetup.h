@@ -7,7 +7,10 @@
 #include "TAppPaths.h"
 #include "TDisplayScale.h"
 
+#include <QApplication>
+#include <QList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 namespace velmora::test {
 
@@ -20,6 +23,17 @@ inline bool PrepareWindowTest(const QTemporaryDir &Dir)
     DisplayScale().SetScale(96);
     qputenv("XDG_CACHE_HOME", Dir.filePath(QStringLiteral("cache")).toUtf8());
     return true;
+}
+
+// Every widget of type T the application has now, windows and their children alike.
+template <typename T>
+QList<T *> OpenWidgets()
+{
+    QList<T *> Found;
+    for (QWidget *Widget : QApplication::allWidgets())
+        if (auto *Typed = qobject_cast<T *>(Widget))
+            Found << Typed;
+    return Found;
 }
 
 } // namespace velmora::test
