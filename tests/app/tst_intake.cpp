@@ -816,13 +816,15 @@ private slots:
         CurrentSettings().LoadLastListOnStartup = true;
         auto Main = MakeMain({FromCommandLine});
         connect(Main->ProgressBar, &QProgressBar::valueChanged, Main.get(), [&Main](int Value) {
+            // Closed as the first file's turn begins: the load takes it at that file, whenever its
+            // next round of events comes.
             if (Value == 1)
-                QTimer::singleShot(0, Main.get(), [&Main] { Main->close(); });
+                Main->close();
         });
         Main->show();
-        QTRY_COMPARE_WITH_TIMEOUT(LogCount(QStringLiteral("Successfully loaded 2 entries (0 failed).")), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(LogCount(QStringLiteral("Successfully loaded 1 entries (0 failed).")), 1, 20000);
         QVERIFY(!Main->isVisible());
-        QCOMPARE(ListedNames(*Main), Listed.mid(0, 2));
+        QCOMPARE(ListedNames(*Main), Listed.mid(0, 1));
         QCOMPARE(LogCount(QStringLiteral("Loading of file successful: ") + FromCommandLine), 0);
     }
 
